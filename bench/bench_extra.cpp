@@ -83,8 +83,12 @@ void statisticsFirstChart(benchmark::State &state, const QString &database, size
         timer.start();
         stats::Attendance attendance;
         QString error;
-        if (!stats::readAttendance(database, QLocale(QLocale::Dutch), &attendance, &error)) {
-            state.SkipWithError(qPrintable(error));
+        storage::StorageError failure;
+        const std::unique_ptr<storage::Database> opened =
+            storage::Database::open(database, &failure);
+        if (!opened ||
+            !stats::readAttendance(*opened, QLocale(QLocale::Dutch), &attendance, &error)) {
+            state.SkipWithError(qPrintable(opened ? error : failure.description));
             break;
         }
         extra::frmStatistieken window{std::move(attendance)};
@@ -127,11 +131,17 @@ void BM_Import100k(benchmark::State &state) {
         csvFile.close();
         std::vector<hamio::StoredHam> current;
         QString error;
-        hamio::readHams(target, &current, &error);
+        storage::StorageError failure;
+        const std::unique_ptr<storage::Database> opened = storage::Database::open(target, &failure);
+        if (!opened) {
+            state.SkipWithError(qPrintable(failure.description));
+            break;
+        }
+        hamio::readHams(*opened, &current, &error);
         const hamio::ImportPlan plan = hamio::planImport(bytes, current);
         if (plan.added.size() != size_t(benchdata::kHamCount) ||
             !hamio::applyImport(
-                target, plan, [](int, int) { return true; }, &error)) {
+                *opened, plan, [](int, int) { return true; }, &error)) {
             state.SkipWithError("the import did not add every ham");
             break;
         }

@@ -11,9 +11,9 @@
 
 namespace extra {
 
-frmImport::frmImport(QString databasePath, hamio::ImportPlan plan, const QString &fileName,
+frmImport::frmImport(storage::Database &database, hamio::ImportPlan plan, const QString &fileName,
                      QWidget *parent)
-    : QDialog(parent), databasePath_(std::move(databasePath)), plan_(std::move(plan)) {
+    : QDialog(parent), database_(database), plan_(std::move(plan)) {
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(QStringLiteral("HAM-lijst importeren"));
     resize(560, 420);
@@ -71,7 +71,7 @@ void frmImport::cmdImporteren_Click() {
     cmdImporteren->setEnabled(false);
     QString error;
     const bool ok = hamio::applyImport(
-        databasePath_, plan_,
+        database_, plan_,
         [this](int done, int) {
             prgImport->setValue(done);
             // Lets the bar paint and "Annuleren" be pressed.

@@ -18,7 +18,7 @@ class frmImport : public QDialog {
     Q_OBJECT
 
 public:
-    frmImport(QString databasePath, hamio::ImportPlan plan, const QString &fileName,
+    frmImport(storage::Database &database, hamio::ImportPlan plan, const QString &fileName,
               QWidget *parent = nullptr);
 
     enum class Outcome { Open, Cancelled, Imported, Failed };
@@ -40,7 +40,7 @@ public:
     void reject() override;
 
 private:
-    QString databasePath_;
+    storage::Database &database_;
     hamio::ImportPlan plan_;
     Outcome outcome_ = Outcome::Open;
     QString failure_;

@@ -5,8 +5,6 @@
 #include "hamio/Csv.h"
 #include "hamlist/HamRules.h"
 #include "storage/Database.h"
-#include "storage/Schema.h"
-#include "storage/Sql.h"
 
 #include <QHash>
 
@@ -189,17 +187,6 @@ bool applyForms(storage::Ham *ham, const std::array<bool, storage::Ham::kFields>
     return true;
 }
 
-// The ten fields (a field without value as an empty text), then the folded call the exact
-// look-ups go by.
-bool bindHam(storage::Statement &stmt, const storage::Ham &ham) {
-    for (int i = 0; i < storage::Ham::kFields; ++i) {
-        if (!stmt.bind(i + 1, ham.field(i))) {
-            return false;
-        }
-    }
-    return stmt.bind(storage::Ham::kFields + 1, storage::foldedCall(ham.call));
-}
-
 }  // namespace
 
 QStringList csvHeader() {
@@ -341,124 +328,31 @@ ImportPlan planImport(const QByteArray &csv, const std::vector<StoredHam> &curre
     return plan;
 }
 
-bool readHams(const QString &databasePath, std::vector<StoredHam> *hams, QString *error) {
-    // Only read: an empty list is read as it is, without the blank record a window needs, so
-    // that an export works on a full disk.
+bool readHams(storage::Database &database, std::vector<StoredHam> *hams, QString *error) {
     storage::StorageError failure;
-    std::unique_ptr<storage::Database> db = storage::Database::open(databasePath, &failure);
-    if (!db) {
-        *error = failure.description;
-        return false;
-    }
-    QString sql = QStringLiteral("SELECT id");
-    for (const QString &field : storage::qrzTable().fields) {
-        sql += QStringLiteral(", \"%1\"").arg(field);
-    }
-    sql += QStringLiteral(" FROM qrz ORDER BY id");
-    storage::Statement select(db->handle(), sql);
-    if (!select.isValid()) {
-        *error = QStringLiteral("De HAM-lijst is niet te lezen: %1").arg(db->lastMessage());
-        return false;
-    }
-    hams->clear();
-    while (select.next()) {
-        StoredHam stored;
-        stored.bookmark = select.int64(0);
-        for (int i = 0; i < storage::Ham::kFields; ++i) {
-            stored.ham.field(i) = select.text(i + 1);
-        }
-        hams->push_back(std::move(stored));
-    }
-    if (select.failure()) {
-        *error = QStringLiteral("De HAM-lijst is niet te lezen: %1").arg(db->lastMessage());
+    if (!database.hams().readAll(hams, &failure)) {
+        *error = QStringLiteral("De HAM-lijst is niet te lezen: %1").arg(failure.description);
         return false;
     }
     return true;
 }
 
-bool applyImport(const QString &databasePath, const ImportPlan &plan,
+bool applyImport(storage::Database &database, const ImportPlan &plan,
                  const std::function<bool(int done, int total)> &progress, QString *error) {
     error->clear();
-    // The hams go into the list as they are, without a blank record before them.
+    std::vector<storage::HamChange> changed;
+    changed.reserve(plan.changed.size());
+    for (const ChangedHam &change : plan.changed) {
+        changed.push_back({change.bookmark, change.after});
+    }
+    bool stopped = false;
     storage::StorageError failure;
-    std::unique_ptr<storage::Database> db = storage::Database::open(databasePath, &failure);
-    if (!db) {
-        *error = failure.description;
-        return false;
-    }
-    sqlite3 *handle = db->handle();
-    // The ten fields in table order, then the folded call; named as the table names them.
-    QStringList columns;
-    for (const QString &field : storage::qrzTable().fields) {
-        columns << QStringLiteral("\"%1\"").arg(field);
-    }
-    columns << QStringLiteral("\"%1\"").arg(QLatin1String(storage::kCallFoldColumn));
-    QStringList placeholders;
-    QStringList assignments;
-    for (const QString &column : std::as_const(columns)) {
-        placeholders << QStringLiteral("?");
-        assignments << column + QStringLiteral(" = ?");
-    }
-    storage::Statement insert(handle, QStringLiteral("INSERT INTO qrz (%1) VALUES (%2)")
-                                          .arg(columns.join(QStringLiteral(", ")),
-                                               placeholders.join(QStringLiteral(", "))));
-    storage::Statement update;
-    if (insert.isValid()) {
-        update = storage::Statement(handle, QStringLiteral("UPDATE qrz SET %1 WHERE id = ?")
-                                                .arg(assignments.join(QStringLiteral(", "))));
-    }
-    if (!insert.isValid() || !update.isValid()) {
-        *error =
-            QStringLiteral("De HAM-lijst kan niet worden bijgewerkt: %1").arg(db->lastMessage());
-        return false;
-    }
-    storage::Transaction transaction(handle);
-    if (!transaction.isActive()) {
-        *error = QStringLiteral("De HAM-lijst kan niet worden bijgewerkt: %1")
-                     .arg(storage::Database::describe(transaction.failure().code));
-        return false;
-    }
-    const int total = int(plan.added.size() + plan.changed.size());
-    int done = 0;
-    bool cancelled = false;
-    // Asks the caller now and then whether to go on.
-    const auto goOn = [&] {
-        if (progress && done % 500 == 0 && !progress(done, total)) {
-            cancelled = true;
-        }
-        return !cancelled;
-    };
-    const auto step = [&](storage::Statement &stmt) {
-        const bool stepped = stmt.run();
-        stmt.reset();
-        ++done;
-        return stepped;
-    };
-    bool ok = goOn();
-    for (size_t i = 0; ok && i < plan.changed.size(); ++i) {
-        const ChangedHam &change = plan.changed[i];
-        ok = bindHam(update, change.after) &&
-             update.bind(storage::Ham::kFields + 2, change.bookmark) && step(update) && goOn();
-    }
-    for (size_t i = 0; ok && i < plan.added.size(); ++i) {
-        ok = bindHam(insert, plan.added[i]) && step(insert) && goOn();
-    }
-    if (!ok) {
-        // Nothing of the import stays.
-        const QString message = db->lastMessage();
-        transaction.rollback();
-        if (!cancelled) {
-            *error = QStringLiteral("De HAM-lijst kan niet worden bijgewerkt: %1").arg(message);
+    if (!database.hams().import(changed, plan.added, progress, &stopped, &failure)) {
+        if (!stopped) {
+            *error = QStringLiteral("De HAM-lijst kan niet worden bijgewerkt: %1")
+                         .arg(failure.description);
         }
         return false;
-    }
-    if (!transaction.commit()) {
-        *error = QStringLiteral("De HAM-lijst kan niet worden bijgewerkt: %1")
-                     .arg(storage::Database::describe(transaction.failure().code));
-        return false;
-    }
-    if (progress) {
-        progress(total, total);
     }
     return true;
 }

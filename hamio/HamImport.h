@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/Records.h"
+#include "storage/HamStore.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,13 +9,13 @@
 #include <functional>
 #include <vector>
 
+namespace storage {
+class Database;
+}
+
 namespace hamio {
 
-// A ham of the list with the bookmark of its record.
-struct StoredHam {
-    storage::Bookmark bookmark = storage::kNoBookmark;
-    storage::Ham ham;
-};
+using storage::StoredHam;
 
 // The header of an exported ham list: the labels of the ham list window, in field order.
 QStringList csvHeader();
@@ -61,15 +61,15 @@ struct ImportPlan {
 // look-up finds (letter case aside).
 ImportPlan planImport(const QByteArray &csv, const std::vector<StoredHam> &current);
 
-// The ham list of the database file, in table order. Nothing is written: an empty list is read
+// The ham list of the database, in table order. Nothing is written: an empty list is read
 // as empty (no blank record is made for it), also on a full disk.
-bool readHams(const QString &databasePath, std::vector<StoredHam> *hams, QString *error);
+bool readHams(storage::Database &database, std::vector<StoredHam> *hams, QString *error);
 
 // Writes the plan into the ham list in one transaction. progress(done, total) is called now and
 // then; when it returns false the import stops and nothing is written. On any failure the table
 // is left as it was and *error (Dutch) says why; a stop by progress leaves *error empty. The hams
 // go in as they are: an empty list gets no blank record before them.
-bool applyImport(const QString &databasePath, const ImportPlan &plan,
+bool applyImport(storage::Database &database, const ImportPlan &plan,
                  const std::function<bool(int done, int total)> &progress, QString *error);
 
 }  // namespace hamio

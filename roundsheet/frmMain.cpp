@@ -23,8 +23,7 @@ frmMain::frmMain(QString dataFolder, Services services, QWidget *parent)
     : QMainWindow(parent),
       dataFolder_(std::move(dataFolder)),
       services_(services),
-      settings_(dataFolder_),
-      hamLookup_(QDir(dataFolder_).filePath(QString::fromLatin1(storage::Database::kFileName))) {
+      settings_(dataFolder_) {
     setObjectName(QStringLiteral("frmMain"));
     // What the line over the progress bar says before a round begins.
     sheet_.setText(roundmodel::Field::Progress, QStringLiteral("Voortgang geplande tijd"));
@@ -222,10 +221,19 @@ hamlist::frmAmateur *frmMain::amateurWindow() {
     return amateur_;
 }
 
+storage::Database *frmMain::database() {
+    if (!database_) {
+        storage::StorageError error;
+        database_ = storage::Database::open(storage::Database::pathIn(dataFolder_), &error);
+    }
+    return database_.get();
+}
+
 std::optional<storage::Ham> frmMain::lookUpHam(const QString &call) {
-    // Through the rounds' connection to the same file while it is open.
-    hamLookup_.useConnection(sheet_.records().connection());
-    std::optional<storage::FoundHam> found = hamLookup_.find(call);
+    storage::Database *db = database();
+    storage::StorageError error;
+    std::optional<storage::FoundHam> found =
+        db ? db->hams().findByCall(call, &error) : std::nullopt;
     if (!found) {
         return std::nullopt;
     }
@@ -339,7 +347,6 @@ void frmMain::closeEvent(QCloseEvent *event) {
         amateur_->close();
     }
     closeNotes();
-    hamLookup_.useConnection(nullptr);
     sheet_.close();
     restoreMouse();
     event->accept();

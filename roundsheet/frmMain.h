@@ -6,7 +6,8 @@
 #include "platform/PrinterSurface.h"
 #include "platform/Services.h"
 #include "roundmodel/RoundSheet.h"
-#include "storage/HamLookup.h"
+#include "storage/Database.h"
+#include "storage/HamStore.h"
 #include "storage/RecordControl.h"
 #include "storage/Records.h"
 #include "storage/Settings.h"
@@ -302,7 +303,9 @@ private:
     roundmodel::RoundSheet sheet_;
     storage::Settings settings_;
     QPointer<hamlist::frmAmateur> amateur_;
-    storage::HamLookup hamLookup_;
+    // The database the windows of the menus and the look-ups share; opened when first needed.
+    storage::Database *database();
+    std::unique_ptr<storage::Database> database_;
     storage::Bookmark lastFoundHam_ = storage::kNoBookmark;
     QPointer<QDialog> callEntry_;
     platform::PrinterSurface *printer_ = nullptr;

@@ -13,6 +13,7 @@
 #include "roundsheet/frmMain.h"
 #include "stats/Attendance.h"
 #include "storage/Database.h"
+#include "storage/RoundStore.h"
 
 #include <QAction>
 #include <QDir>
@@ -229,7 +230,10 @@ void exportAdif(frmMain &main, platform::FileChooser *files,
 // The grid the ham list holds for a call, looked up without moving the ham list.
 logbook::GridOf frmMain::gridOfCall() {
     return [this](const QString &call) {
-        const std::optional<storage::FoundHam> found = hamLookup_.find(call);
+        storage::Database *db = database();
+        storage::StorageError error;
+        const std::optional<storage::FoundHam> found =
+            db ? db->hams().findByCall(call, &error) : std::nullopt;
         return found ? found->ham.grid : QString();
     };
 }
@@ -255,29 +259,22 @@ void frmMain::adifperiode_Click() {
     if (sheet_.isEdited()) {
         storeRound();  // the round on screen as it stands
     }
-    const QString path =
-        QDir(dataFolder_).filePath(QString::fromLatin1(storage::Database::kFileName));
-    storage::StorageError error;
-    std::unique_ptr<storage::TableCursor> table =
-        storage::TableCursor::open(path, QStringLiteral("ronde"), &error);
-    std::vector<logbook::NumberedRound> rounds;
-    const stats::RoundDates dates(services_.clock.locale());
-    for (int position = 0; table && position < table->count(); ++position) {
-        storage::RecordValues values;
-        if (!table->read(position, &values, &error)) {
-            table.reset();
-            break;
-        }
-        storage::Round stored = storage::Round::fromRecord(values);
-        const QDate day = dates.dateOf(stored.date, stored.beginTime);
-        if (day.isValid() && day >= period.from() && day <= period.to()) {
-            rounds.push_back({position + 1, std::move(stored)});
-        }
-    }
-    if (!table) {
+    storage::Database *db = database();
+    storage::StorageError error{storage::StorageError::kCannotOpen,
+                                QStringLiteral("De database kan niet worden geopend.")};
+    std::vector<storage::Round> stored;
+    if (!db || !db->rounds().readAll(&stored, &error)) {
         services_.messages.show(this, error.description, platform::MessageStyle::OkCritical,
                                 QStringLiteral("Exporteren naar ADIF"));
         return;
+    }
+    std::vector<logbook::NumberedRound> rounds;
+    const stats::RoundDates dates(services_.clock.locale());
+    for (size_t position = 0; position < stored.size(); ++position) {
+        const QDate day = dates.dateOf(stored[position].date, stored[position].beginTime);
+        if (day.isValid() && day >= period.from() && day <= period.to()) {
+            rounds.push_back({int(position) + 1, std::move(stored[position])});
+        }
     }
     exportAdif(*this, files_, rounds, gridOfCall(),
                QStringLiteral("Rondes %1 tot en met %2.adi")
@@ -290,9 +287,11 @@ void frmMain::statistieken_Click() {
     }
     stats::Attendance attendance;
     QString error;
-    if (!stats::readAttendance(
-            QDir(dataFolder_).filePath(QString::fromLatin1(storage::Database::kFileName)),
-            services_.clock.locale(), &attendance, &error)) {
+    storage::Database *db = database();
+    if (!db) {
+        error = QStringLiteral("De database kan niet worden geopend.");
+    }
+    if (!db || !stats::readAttendance(*db, services_.clock.locale(), &attendance, &error)) {
         services_.messages.show(this, error, platform::MessageStyle::OkCritical,
                                 QStringLiteral("Statistieken"));
         return;
@@ -320,9 +319,11 @@ void frmMain::hamexport_Click() {
     }
     std::vector<hamio::StoredHam> hams;
     QString error;
-    if (!hamio::readHams(
-            QDir(dataFolder_).filePath(QString::fromLatin1(storage::Database::kFileName)), &hams,
-            &error)) {
+    storage::Database *db = database();
+    if (!db) {
+        error = QStringLiteral("De database kan niet worden geopend.");
+    }
+    if (!db || !hamio::readHams(*db, &hams, &error)) {
         services_.messages.show(this, error, platform::MessageStyle::OkCritical, title);
         return;
     }
@@ -369,11 +370,13 @@ void frmMain::hamimport_Click() {
         return;
     }
     const QByteArray bytes = file.readAll();
-    const QString database =
-        QDir(dataFolder_).filePath(QString::fromLatin1(storage::Database::kFileName));
+    storage::Database *database = this->database();
     std::vector<hamio::StoredHam> hams;
     QString error;
-    if (!hamio::readHams(database, &hams, &error)) {
+    if (!database) {
+        error = QStringLiteral("De database kan niet worden geopend.");
+    }
+    if (!database || !hamio::readHams(*database, &hams, &error)) {
         services_.messages.show(this, error, platform::MessageStyle::OkCritical, title);
         return;
     }
@@ -387,7 +390,7 @@ void frmMain::hamimport_Click() {
     if (amateur_ && !amateur_->isVisible()) {
         delete amateur_;
     }
-    extra::frmImport preview(database, std::move(plan), QFileInfo(*path).fileName(), this);
+    extra::frmImport preview(*database, std::move(plan), QFileInfo(*path).fileName(), this);
     preview.exec();
     if (preview.outcome() == extra::frmImport::Outcome::Failed) {
         services_.messages.show(this, preview.failure(), platform::MessageStyle::OkCritical, title);

@@ -2,8 +2,7 @@
 
 #include "storage/Database.h"
 #include "storage/Records.h"
-#include "storage/Schema.h"
-#include "storage/Sql.h"
+#include "storage/RoundStore.h"
 
 #include <algorithm>
 #include <bit>
@@ -296,45 +295,27 @@ std::vector<Regular> Attendance::regulars(const QDate &from, const QDate &to) co
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-bool readAttendance(const QString &databasePath, const QLocale &locale, Attendance *attendance,
+bool readAttendance(storage::Database &database, const QLocale &locale, Attendance *attendance,
                     QString *error) {
-    storage::StorageError failure;
-    std::unique_ptr<storage::Database> db = storage::Database::open(databasePath, &failure);
-    if (!db) {
-        *error = failure.description;
-        return false;
-    }
-    // The date, the begin time and the 30 calls, named as the table names them.
-    const storage::TableDef &table = storage::rondeTable();
-    QString sql = QStringLiteral("SELECT \"%1\", \"%2\"")
-                      .arg(table.fields[storage::rondeFieldIndex(storage::RoundField::Date)],
-                           table.fields[storage::rondeBeginIndex()]);
-    for (int row = 0; row < storage::Round::kRows; ++row) {
-        sql += QStringLiteral(", \"%1\"")
-                   .arg(table.fields[storage::rondeFieldIndex(storage::RowField::Call, row)]);
-    }
-    sql += QStringLiteral(" FROM \"%1\" ORDER BY id").arg(table.name);
-    storage::Statement select(db->handle(), sql);
-    if (!select.isValid()) {
-        *error = QStringLiteral("De rondes zijn niet te lezen: %1").arg(db->lastMessage());
-        return false;
-    }
     const RoundDates dates(locale);
     Attendance::Builder builder;
     int number = 0;
-    while (select.next()) {
-        // The begin time lies at the end of a stored round: it is read only when needed.
-        QDate date = dates.dateOfText(select.text(0));
-        if (!date.isValid()) {
-            date = dates.dateOf(QString(), storage::storedTime(select.text(1)));
-        }
-        builder.addRound(++number, date);
-        for (int row = 0; row < storage::Round::kRows; ++row) {
-            builder.addCall(select.utf8(2 + row));
-        }
-    }
-    if (select.failure()) {
-        *error = QStringLiteral("De rondes zijn niet te lezen: %1").arg(db->lastMessage());
+    storage::StorageError failure;
+    const bool read = database.rounds().readCalls(
+        [&](const storage::StoredRoundCalls &round) {
+            // The begin time lies at the end of a stored round: it is used only when needed.
+            QDate date = dates.dateOfText(round.dateText);
+            if (!date.isValid()) {
+                date = dates.dateOf(QString(), storage::storedTime(round.beginText));
+            }
+            builder.addRound(++number, date);
+            for (const std::string_view call : round.calls) {
+                builder.addCall(call);
+            }
+        },
+        &failure);
+    if (!read) {
+        *error = QStringLiteral("De rondes zijn niet te lezen: %1").arg(failure.description);
         return false;
     }
     *attendance = builder.finish();

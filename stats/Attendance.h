@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace storage {
+class Database;
+}
+
 namespace stats {
 
 // One stored round given as texts: its number (position + 1), its day and the calls on its sheet.
@@ -100,10 +104,10 @@ private:
     std::vector<HamAttendance> hams_;
 };
 
-// Reads the attendance of the stored rounds of the database file: only the columns of the
+// Reads the attendance of the stored rounds of the database: only the columns of the
 // date and the calls, and a round's begin time only when its date text names no day. False and
 // *error (Dutch) when it cannot.
-bool readAttendance(const QString &databasePath, const QLocale &locale, Attendance *attendance,
+bool readAttendance(storage::Database &database, const QLocale &locale, Attendance *attendance,
                     QString *error);
 
 }  // namespace stats

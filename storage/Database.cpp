@@ -1,6 +1,9 @@
 #include "storage/Database.h"
 
 #include "storage/Backups.h"
+#include "storage/HamStore.h"
+#include "storage/NotesStore.h"
+#include "storage/RoundStore.h"
 #include "storage/Schema.h"
 #include "storage/Sql.h"
 
@@ -243,7 +246,48 @@ void Database::setLockWait(int milliseconds) {
     lockWaitMs.store(milliseconds);
 }
 
+Database::Database(sqlite3 *db, QString path) : db_(db), path_(std::move(path)) {}
+
+QString Database::pathIn(const QString &dataFolder) {
+    return QDir(dataFolder).filePath(QString::fromLatin1(kFileName));
+}
+
+RoundStore &Database::rounds() {
+    if (!rounds_) {
+        rounds_ = std::make_unique<RoundStore>(*this);
+    }
+    return *rounds_;
+}
+
+HamStore &Database::hams() {
+    if (!hams_) {
+        hams_ = std::make_unique<HamStore>(*this);
+    }
+    return *hams_;
+}
+
+NotesStore &Database::notes() {
+    if (!notes_) {
+        notes_ = std::make_unique<NotesStore>(*this);
+    }
+    return *notes_;
+}
+
+bool Database::ensureTable(const TableDef &table, StorageError *error) {
+    QString failure;
+    int failed = 0;
+    if (!upgradeSchema(db_, &table, &failure, &failed)) {
+        *error = errorFor(failed != 0 ? failed : sqlite3_extended_errcode(db_));
+        return false;
+    }
+    return true;
+}
+
 Database::~Database() {
+    // The stores' statements go before the connection.
+    rounds_.reset();
+    hams_.reset();
+    notes_.reset();
     // The last connection to close folds the log into the file and deletes it. A file refused
     // while it was checked stays as it was found: a log with something in it is kept, unfolded
     // (it may hold stored rounds, and the file's own bytes stay what they were). An empty log,

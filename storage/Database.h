@@ -9,6 +9,9 @@ struct sqlite3;
 namespace storage {
 
 struct TableDef;
+class HamStore;
+class NotesStore;
+class RoundStore;
 
 // A failure of the store, with a code and a Dutch description fit to show a user.
 struct StorageError {
@@ -42,6 +45,8 @@ public:
 
     // The database file beside the program.
     static constexpr const char *kFileName = "kringbaasbase.mdb";
+    // The path of the database file in a data folder.
+    static QString pathIn(const QString &dataFolder);
 
     // Opens (or creates) the file and brings its schema up to date; nullptr and *error on
     // failure. The table the caller is about to use is made again when it went missing, and gets
@@ -51,6 +56,14 @@ public:
                                           const TableDef *table = nullptr, bool everyTable = false);
 
     sqlite3 *handle() const { return db_; }
+
+    // The tables, one store each on this connection: whoever is handed the database shares them.
+    RoundStore &rounds();
+    HamStore &hams();
+    NotesStore &notes();
+    // Makes the table again when it went missing, and gives it a blank record when it has none.
+    bool ensureTable(const TableDef &table, StorageError *error);
+
     const QString &path() const { return path_; }
 
     // The description of the last failure of this connection, in Dutch, for error texts.
@@ -77,8 +90,11 @@ private:
     // False, with *error saying which, when a table of the file lacks one of its fields.
     bool everyFieldPresent(StorageError *error) const;
 
-    Database(sqlite3 *db, QString path) : db_(db), path_(std::move(path)) {}
+    Database(sqlite3 *db, QString path);
     sqlite3 *db_;
+    std::unique_ptr<RoundStore> rounds_;
+    std::unique_ptr<HamStore> hams_;
+    std::unique_ptr<NotesStore> notes_;
     QString path_;
     bool checking_ = false;     // the file is not yet taken as ours and whole
     qint64 journalBefore_ = 0;  // the size of its rollback journal before it was opened

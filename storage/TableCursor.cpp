@@ -26,9 +26,6 @@ QString fieldList(const TableDef &table, const std::vector<int> &fields) {
 
 }  // namespace
 
-TableCursor::TableCursor(std::unique_ptr<Database> db, const TableDef &table)
-    : db_(std::move(db)), table_(table) {}
-
 TableCursor::~TableCursor() = default;
 
 std::unique_ptr<TableCursor> TableCursor::open(const QString &databasePath, const QString &table,
@@ -54,21 +51,39 @@ std::unique_ptr<TableCursor> TableCursor::open(std::unique_ptr<Database> db, con
                   QStringLiteral("De tabel '%1' bestaat niet in de database.").arg(table)};
         return nullptr;
     }
-    std::unique_ptr<TableCursor> cursor(new TableCursor(std::move(db), *def));
-    Statement *stmt = cursor->statement(
-        QStringLiteral("SELECT id FROM %1 ORDER BY id").arg(quoted(def->name)), error);
-    if (!stmt) {
-        return nullptr;
+    std::unique_ptr<TableCursor> cursor = open(*db, *def, error);
+    if (cursor) {
+        cursor->owned_ = std::move(db);
     }
-    StatementUse use(*stmt);
-    while (stmt->next()) {
-        cursor->ids_.push_back(stmt->int64(0));
-    }
-    if (stmt->failure()) {
-        *error = cursor->failure();
+    return cursor;
+}
+
+std::unique_ptr<TableCursor> TableCursor::open(Database &db, const TableDef &table,
+                                               StorageError *error) {
+    std::unique_ptr<TableCursor> cursor(new TableCursor(db, table));
+    if (!cursor->reload(error)) {
         return nullptr;
     }
     return cursor;
+}
+
+bool TableCursor::reload(StorageError *error) {
+    Statement *stmt =
+        statement(QStringLiteral("SELECT id FROM %1 ORDER BY id").arg(quoted(table_.name)), error);
+    if (!stmt) {
+        return false;
+    }
+    std::vector<Bookmark> ids;
+    StatementUse use(*stmt);
+    while (stmt->next()) {
+        ids.push_back(stmt->int64(0));
+    }
+    if (stmt->failure()) {
+        *error = failure();
+        return false;
+    }
+    ids_ = std::move(ids);
+    return true;
 }
 
 StorageError TableCursor::failure() const {

@@ -36,6 +36,12 @@ public:
     // with it, as the start check does): the cursor takes the connection over.
     static std::unique_ptr<TableCursor> open(std::unique_ptr<Database> db, const QString &table,
                                              StorageError *error);
+    // The same on a connection that others share; it must outlive the cursor.
+    static std::unique_ptr<TableCursor> open(Database &db, const TableDef &table,
+                                             StorageError *error);
+    // Reads again which records the table holds, after another writer added or removed some.
+    bool reload(StorageError *error);
+    Database &database() const { return *db_; }
 
     const TableDef &table() const { return table_; }
     sqlite3 *connection() const { return db_->handle(); }
@@ -60,7 +66,7 @@ public:
                  std::vector<RecordValues> *values, StorageError *error);
 
 private:
-    TableCursor(std::unique_ptr<Database> db, const TableDef &table);
+    TableCursor(Database &db, const TableDef &table) : db_(&db), table_(table) {}
     Statement *statement(const QString &sql, StorageError *error);
     StorageError failure() const;
     StorageError recordGone() const;
@@ -70,7 +76,8 @@ private:
     void readColumns(const Statement &stmt, int firstColumn, RecordValues *values) const;
     const QString &readSql();
 
-    std::unique_ptr<Database> db_;
+    std::unique_ptr<Database> owned_;  // when the cursor has a connection of its own
+    Database *db_;
     const TableDef &table_;
     std::vector<Bookmark> ids_;  // ascending: records are only ever added at the end
     std::map<QString, Statement> statements_;

@@ -1,10 +1,10 @@
 #include "CoreTestMain.h"
+#include "OpenedDatabase.h"
 
 #include "storage/Backups.h"
 #include "storage/CaseFold.h"
 #include "storage/Criterion.h"
 #include "storage/Database.h"
-#include "storage/HamLookup.h"
 #include "storage/Records.h"
 #include "storage/Schema.h"
 #include "storage/Sql.h"
@@ -1112,7 +1112,7 @@ void DatabaseTest::hamWrittenByAnotherProgramIsFound() {
         QCOMPARE(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK);
     }
 
-    storage::HamLookup lookup(path);
+    fixture::CallLookUp lookup(path);
     const auto found = lookup.find(sought);
     QVERIFY2(found, qPrintable(lookup.lastError().description));
     QCOMPARE(found->ham.call.compare(sought, Qt::CaseInsensitive), 0);
@@ -1150,7 +1150,7 @@ void DatabaseTest::upgradeFillsMissingFolds() {
         QVERIFY2(db, qPrintable(error.description));
         QCOMPARE(storage::schemaVersion(db->handle()), storage::kSchemaVersion);
     }
-    storage::HamLookup lookup(path);
+    fixture::CallLookUp lookup(path);
     for (const char *call : {"PA3ABC", "pa3éric", "pd0xyz"}) {
         QVERIFY2(lookup.find(QString::fromUtf8(call)), call);
     }
@@ -1167,7 +1167,7 @@ void DatabaseTest::upgradeFillsMissingFolds() {
     const QString restored = dir.filePath(QStringLiteral("terug/") + Database::kFileName);
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("terug")));
     QVERIFY(QFile::copy(copy, restored));
-    storage::HamLookup restoredLookup(restored);
+    fixture::CallLookUp restoredLookup(restored);
     QVERIFY(restoredLookup.find(QStringLiteral("PD0XYZ")));
 }
 
@@ -1265,7 +1265,7 @@ void DatabaseTest::foldedCallIsTheOnlyFold() {
     }
 
     // The look-ups find the call in either spelling, and only that call.
-    storage::HamLookup lookup(path);
+    fixture::CallLookUp lookup(path);
     const auto found = lookup.find(same);
     QVERIFY2(found, qPrintable(lookup.lastError().description));
     QCOMPARE(found->ham.call, call);

@@ -8,6 +8,7 @@
 #include "storage/Database.h"
 #include "storage/Records.h"
 #include "storage/Schema.h"
+#include "storage/Sql.h"
 #include "storage/TableCursor.h"
 
 #include <QElapsedTimer>
@@ -146,7 +147,10 @@ void ExtraTest::readFromDatabase() {
 
     stats::Attendance attendance;
     QString message;
-    QVERIFY2(stats::readAttendance(path, QLocale(QLocale::Dutch), &attendance, &message),
+    storage::StorageError failure;
+    const std::unique_ptr<storage::Database> database = storage::Database::open(path, &failure);
+    QVERIFY2(database, qPrintable(failure.description));
+    QVERIFY2(stats::readAttendance(*database, QLocale(QLocale::Dutch), &attendance, &message),
              qPrintable(message));
     QStringList rounds;
     for (const stats::RoundDay &round : attendance.rounds()) {
@@ -166,9 +170,11 @@ void ExtraTest::readFromDatabase() {
     }
     QCOMPARE(hams, (QStringList{"PA3ABC 3 1-4", "PD1XYZ 2 1-4", "ON4ØZ 1 2-2", "PD1XYZ/P 1 4-4"}));
 
-    QVERIFY(!stats::readAttendance(dir.filePath(QStringLiteral("geen/map/db.mdb")),
-                                   QLocale(QLocale::Dutch), &attendance, &message));
-    QVERIFY(!message.isEmpty());
+    // Rounds that cannot be read are said, not counted as none.
+    QVERIFY(storage::Statement::execute(database->handle(), QStringLiteral("DROP TABLE ronde")));
+    QVERIFY(!stats::readAttendance(*database, QLocale(QLocale::Dutch), &attendance, &message));
+    QVERIFY2(message.startsWith(QStringLiteral("De rondes zijn niet te lezen: ")),
+             qPrintable(message));
 }
 
 void ExtraTest::countScale_data() {

@@ -1,11 +1,12 @@
 #include "FullDisk.h"
+#include "OpenedDatabase.h"
 #include "TestMain.h"
 
 #include "extra/frmImport.h"
 #include "hamio/Csv.h"
 #include "hamio/HamImport.h"
 #include "storage/Database.h"
-#include "storage/HamLookup.h"
+#include "storage/HamStore.h"
 #include "storage/Sql.h"
 #include "storage/TableCursor.h"
 
@@ -52,7 +53,7 @@ QString databaseWith(const QTemporaryDir &dir, const std::vector<Ham> &hams) {
 std::vector<Ham> stored(const QString &path) {
     std::vector<StoredHam> hams;
     QString error;
-    hamio::readHams(path, &hams, &error);
+    hamio::readHams(*fixture::openedDatabase(path), &hams, &error);
     std::vector<Ham> plain;
     for (const StoredHam &h : hams) {
         plain.push_back(h.ham);
@@ -255,7 +256,7 @@ void HamIoTest::roundTripKeepsWhatTheListHolds() {
     const QString path = databaseWith(dir, {ham(QStringLiteral("PA1AA"), "ANNA"), awkward});
     std::vector<StoredHam> current;
     QString error;
-    QVERIFY(hamio::readHams(path, &current, &error));
+    QVERIFY(hamio::readHams(*fixture::openedDatabase(path), &current, &error));
     QCOMPARE(current.size(), size_t(2));
     QCOMPARE(current[1].ham.field(field), value);
 
@@ -506,7 +507,7 @@ void HamIoTest::importIntoLockedListChangesNothing() {
     const std::vector<Ham> before = stored(path);
     std::vector<StoredHam> current;
     QString error;
-    QVERIFY(hamio::readHams(path, &current, &error));
+    QVERIFY(hamio::readHams(*fixture::openedDatabase(path), &current, &error));
     const hamio::ImportPlan plan = hamio::planImport("Call;Naam\r\nPE2AA;Anna\r\n", current);
 
     sqlite3 *holder = nullptr;
@@ -516,10 +517,11 @@ void HamIoTest::importIntoLockedListChangesNothing() {
     const int wait = storage::Database::lockWait();
     storage::Database::setLockWait(0);
     bool imported = true;
+    const std::unique_ptr<storage::Database> database = fixture::openedDatabase(path);
     {
         storage::Transaction lock(holder);
         QVERIFY(lock.isActive());
-        imported = hamio::applyImport(path, plan, {}, &error);
+        imported = hamio::applyImport(*database, plan, {}, &error);
     }
     storage::Database::setLockWait(wait);
     sqlite3_close_v2(holder);
@@ -548,7 +550,7 @@ void HamIoTest::emptyListReadWithoutWriting() {
     {
         const fixture::FileSizeLimit full(0);
         QVERIFY(full.ok());
-        read = hamio::readHams(path, &hams, &error);
+        read = hamio::readHams(*holder, &hams, &error);
     }
     QVERIFY2(read, qPrintable(error));
     QVERIFY(hams.empty());
@@ -626,6 +628,7 @@ void HamIoTest::planWithBadRows() {
 void HamIoTest::cancelledImportChangesNothing() {
     QTemporaryDir dir;
     const QString path = databaseWith(dir, {ham("PA3ABC", "JAN"), ham("PD1XYZ", "PIET")});
+    const std::unique_ptr<storage::Database> database = fixture::openedDatabase(path);
     const std::vector<Ham> before = stored(path);
     QByteArray csv = "Call;Naam\r\nPD1XYZ;Pieter\r\n;geen call\r\n";
     for (int i = 0; i < 2000; ++i) {
@@ -633,11 +636,11 @@ void HamIoTest::cancelledImportChangesNothing() {
     }
     std::vector<StoredHam> current;
     QString error;
-    QVERIFY(hamio::readHams(path, &current, &error));
+    QVERIFY(hamio::readHams(*database, &current, &error));
     const hamio::ImportPlan plan = hamio::planImport(csv, current);
 
     {
-        extra::frmImport preview(path, plan, QStringLiteral("hams.csv"));
+        extra::frmImport preview(*database, plan, QStringLiteral("hams.csv"));
         QCOMPARE(preview.lblNieuw->text(), QStringLiteral("2000"));
         QCOMPARE(preview.lblGewijzigd->text(), QStringLiteral("1"));
         QCOMPARE(preview.lblOngewijzigd->text(), QStringLiteral("0"));
@@ -649,7 +652,7 @@ void HamIoTest::cancelledImportChangesNothing() {
 
     {
         // Pressed while the import runs: the progress hands back and the import rolls back.
-        extra::frmImport preview(path, plan, QStringLiteral("hams.csv"));
+        extra::frmImport preview(*database, plan, QStringLiteral("hams.csv"));
         QTimer::singleShot(0, preview.cmdAnnuleren, &QPushButton::click);
         preview.cmdImporteren->click();
         QCOMPARE(preview.outcome(), extra::frmImport::Outcome::Cancelled);
@@ -658,7 +661,7 @@ void HamIoTest::cancelledImportChangesNothing() {
 
     // Stopped by its caller, the import writes nothing either.
     QVERIFY(!hamio::applyImport(
-        path, plan, [](int done, int) { return done < 1000; }, &error));
+        *database, plan, [](int done, int) { return done < 1000; }, &error));
     QVERIFY(error.isEmpty());
     QCOMPARE(stored(path), before);
 }
@@ -666,12 +669,13 @@ void HamIoTest::cancelledImportChangesNothing() {
 void HamIoTest::importWritesAll() {
     QTemporaryDir dir;
     const QString path = databaseWith(dir, {ham("PA3ABC", "JAN"), ham("PD1XYZ", "PIET")});
+    const std::unique_ptr<storage::Database> database = fixture::openedDatabase(path);
     std::vector<StoredHam> current;
     QString error;
-    QVERIFY(hamio::readHams(path, &current, &error));
+    QVERIFY(hamio::readHams(*database, &current, &error));
     const hamio::ImportPlan plan =
         hamio::planImport("Call;Naam\r\npd1xyz;Pieter\r\nPE2AA;Anna\r\n", current);
-    extra::frmImport preview(path, plan, QStringLiteral("hams.csv"));
+    extra::frmImport preview(*database, plan, QStringLiteral("hams.csv"));
     preview.cmdImporteren->click();
     QCOMPARE(preview.outcome(), extra::frmImport::Outcome::Imported);
     const std::vector<Ham> after = stored(path);
@@ -680,9 +684,9 @@ void HamIoTest::importWritesAll() {
     QCOMPARE(after[1], ham("PD1XYZ", "PIETER"));
     QCOMPARE(after[2], ham("PE2AA", "ANNA"));
     // Imported and changed hams are found by call, in any case of letters.
-    storage::HamLookup lookUp(path);
+    storage::StorageError failure;
     for (const char *call : {"pe2aa", "Pd1Xyz"}) {
-        const auto found = lookUp.find(QString::fromLatin1(call));
+        const auto found = database->hams().findByCall(QString::fromLatin1(call), &failure);
         QVERIFY2(found, call);
         QCOMPARE(found->ham.call, QString::fromLatin1(call).toUpper());
     }
@@ -696,10 +700,10 @@ void HamIoTest::longParticularsImportWhole() {
     const QByteArray csv = hamio::hamListCsv({{1, ham("PE2AA", "ANNA", particulars)}});
     std::vector<StoredHam> current;
     QString error;
-    QVERIFY(hamio::readHams(path, &current, &error));
+    QVERIFY(hamio::readHams(*fixture::openedDatabase(path), &current, &error));
     const hamio::ImportPlan plan = hamio::planImport(csv, current);
     QCOMPARE(plan.added.size(), size_t(1));
-    QVERIFY(hamio::applyImport(path, plan, {}, &error));
+    QVERIFY(hamio::applyImport(*fixture::openedDatabase(path), plan, {}, &error));
     QCOMPARE(stored(path).back().particulars, particulars);
 }
 
@@ -721,11 +725,11 @@ void HamIoTest::largeImport() {
     timer.start();
     std::vector<StoredHam> current;
     QString error;
-    QVERIFY(hamio::readHams(path, &current, &error));
+    QVERIFY(hamio::readHams(*fixture::openedDatabase(path), &current, &error));
     const hamio::ImportPlan plan = hamio::planImport(csv, current);
     QCOMPARE(plan.added.size(), size_t(100000));
     QVERIFY(hamio::applyImport(
-        path, plan, [](int, int) { return true; }, &error));
+        *fixture::openedDatabase(path), plan, [](int, int) { return true; }, &error));
     qInfo("100,000 rows imported in %lld ms", timer.elapsed());
     QCOMPARE(stored(path).size(), size_t(100001));
 }

@@ -3,10 +3,10 @@
 // the backups and the standard sqlite3 tool that a repair leans on. All on real database files.
 
 #include "CoreTestMain.h"
+#include "OpenedDatabase.h"
 
 #include "storage/Backups.h"
 #include "storage/Database.h"
-#include "storage/HamLookup.h"
 #include "storage/Recordset.h"
 #include "storage/Schema.h"
 #include "storage/Sql.h"
@@ -664,7 +664,7 @@ void StoreFaultsTest::sqliteToolReadsTheFile() {
         view.edit(0, QStringLiteral("PA3ÉRIC"));
         QVERIFY(hams.Update());
     }
-    storage::HamLookup lookup(path);
+    fixture::CallLookUp lookup(path);
     const auto found = lookup.find(QStringLiteral("pa3éric"));
     QVERIFY(found);
     QCOMPARE(found->ham.call, QStringLiteral("PA3ÉRIC"));
@@ -731,7 +731,7 @@ void StoreFaultsTest::openingAgainKeepsTheLocks() {
             QVERIFY(QFile::exists(Backups::newest(path)));
             break;
         case OpenPath::HamLookup: {
-            storage::HamLookup lookup(path);
+            fixture::CallLookUp lookup(path);
             QVERIFY(!lookup.find(QStringLiteral("PA3ABC")));
             QVERIFY2(!lookup.lastError(), qPrintable(lookup.lastError().description));
             break;
