@@ -3,6 +3,7 @@
 
 #include "geo/Locator.h"
 #include "hamlist/frmAmateur.h"
+#include "platform/LongText.h"
 #include "platform/WebLauncher.h"
 #include "roundsheet/frmDialog.h"
 #include "roundsheet/frmMain.h"
@@ -166,7 +167,7 @@ QString partShown(QLineEdit *box, const QString &value) {
         box->setProperty(before, QVariantList{box->isReadOnly(), box->accessibleDescription()});
         box->setReadOnly(true);
     }
-    const storage::PartShown shown = storage::partOfLongText(value, box->maxLength());
+    const platform::PartShown shown = platform::partOfLongText(value, box->maxLength());
     box->setToolTip(shown.note);
     box->setAccessibleDescription(shown.note);
     return shown.text;

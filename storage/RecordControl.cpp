@@ -29,8 +29,9 @@ void setPlainTextIfChanged(Edit *control, const QString &text) {
     }
 }
 
-// The most characters a line edit holds.
-constexpr int kMostInALine = 32767;
+using platform::kMostInALine;
+using platform::PartShown;
+using platform::partOfLongText;
 
 // A bound line edit's length limits what the user types, not what the record holds.
 struct LineState {
@@ -87,19 +88,6 @@ bool sameValue(const QVariant &shown, const QVariant &stored) {
 }
 
 }  // namespace
-
-PartShown partOfLongText(const QString &text, qsizetype room) {
-    qsizetype shown = room - 1;  // one place for the ellipsis
-    if (text[shown - 1].isHighSurrogate()) {
-        --shown;
-    }
-    const QString note = QStringLiteral(
-                             "Deze tekst is %1 tekens lang; hier staan de eerste %2. Hij blijft "
-                             "bij opslaan heel bewaard, maar is hier niet te wijzigen.")
-                             .arg(text.size())
-                             .arg(shown);
-    return {text.left(shown) + QStringLiteral("\u2026"), note};
-}
 
 // ---------------------------------------------------------------------------------------------
 // RecordControl
