@@ -19,6 +19,7 @@
 // Run (headless: the program selects the offscreen platform itself):
 //   bench_mainwindow
 
+#include "MainControls.h"
 #include "bench/BenchData.h"
 #include "bench/BenchMain.h"
 #include "platform/fakes/FakeClock.h"
@@ -28,7 +29,6 @@
 #include "roundsheet/frmMain.h"
 #include "storage/Database.h"
 #include "storage/Settings.h"
-#include "MainControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,7 +84,7 @@ struct FakeServices {
 };
 
 void stopTimers(frmMain &window) {
-    for (platform::Timer *timer : {window.startupTimer, window.tmrRonde, window.Timer1}) {
+    for (platform::Timer *timer : {window.startupTimer, window.Timer1}) {
         timer->stop();
     }
 }
@@ -125,7 +125,6 @@ std::unique_ptr<frmMain> startMainWindow(const QString &dataFolder, FakeServices
     window->load();
     stopTimers(*window);
     clock->step("load");
-    window->tmrRonde_Timer();
     clock->step("move");
     window->show();
     clock->step("show");
@@ -137,14 +136,14 @@ std::unique_ptr<frmMain> startMainWindow(const QString &dataFolder, FakeServices
 // Why a started window is not fit to be timed (or deleted without writing into the data file);
 // empty when it is.
 QString whatIsWrong(const frmMain &window, const FakeServices &fakes) {
-    const storage::Recordset &rs = fixture::ui(window).Data1->Recordset();
-    if (rs.AbsolutePosition() != benchdata::kRoundCount - 1 ||
+    const roundmodel::RoundSheet &sheet = window.sheet();
+    if (sheet.position() != benchdata::kRoundCount - 1 ||
         fixture::ui(window).txtRondeNR->text() != QString::number(benchdata::kRoundCount)) {
         return QStringLiteral("the window stands on round %1 (%2), not on the latest")
-            .arg(rs.AbsolutePosition() + 1)
+            .arg(sheet.position() + 1)
             .arg(fixture::ui(window).txtRondeNR->text());
     }
-    if (fixture::ui(window).Data1->DataChanged()) {
+    if (sheet.isEdited()) {
         return QStringLiteral("the shown round counts as changed");
     }
     if (!fakes.messages.shown().isEmpty()) {
@@ -649,8 +648,8 @@ void BM_MainWindowLoad(benchmark::State &state) {
         window->load();
         finishIteration(state, timer);
         stopTimers(*window);
-        if (fixture::ui(*window).Data1->Recordset().AbsolutePosition() != 0) {
-            state.SkipWithError("the start-up sequence did not show the first round");
+        if (window->sheet().position() != benchdata::kRoundCount - 1) {
+            state.SkipWithError("the start-up sequence did not show the latest round");
             break;
         }
         window.reset();
@@ -658,8 +657,8 @@ void BM_MainWindowLoad(benchmark::State &state) {
     }
 }
 
-// and the one-shot move to the latest round, on a started and shown window that is put back
-// on the first round, where the start-up sequence leaves it, before every move.
+// and the move to the latest round, on a started and shown window that is put back on the first
+// round before every move.
 void BM_MainWindowMoveToLatest(benchmark::State &state) {
     const Fixture &f = fixture();
     FakeServices fakes;
@@ -667,11 +666,11 @@ void BM_MainWindowMoveToLatest(benchmark::State &state) {
     StepClock clock;
     std::unique_ptr<frmMain> window = startMainWindow(f.dataFolder, fakes, &painted, &clock);
     for (auto _ : state) {
-        fixture::ui(*window).Data1->Recordset().MoveFirst();
+        window->sheet().showFirst();
         dropLeftovers();
         QElapsedTimer timer;
         timer.start();
-        window->tmrRonde_Timer();
+        window->sheet().showLatest();
         finishIteration(state, timer);
         const QString wrong = whatIsWrong(*window, fakes);
         if (!wrong.isEmpty()) {

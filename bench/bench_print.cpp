@@ -8,6 +8,7 @@
 // Run (headless: the program selects the offscreen platform itself):
 //   bench_print
 
+#include "MainControls.h"
 #include "bench/BenchData.h"
 #include "bench/BenchMain.h"
 #include "bench/BenchReport.h"
@@ -20,7 +21,6 @@
 #include "print/KeptPrinter.h"
 #include "print/RoundPrinting.h"
 #include "roundsheet/frmMain.h"
-#include "MainControls.h"
 
 #include <QAction>
 #include <QDir>
@@ -67,7 +67,6 @@ struct Fixture {
         window->setPrinterSurface(printer.get());
         window->load();
         window->startupTimer->stop();
-        window->tmrRonde->stop();
         window->Timer1->stop();
         for (int i = 0; i < frmMain::kRows; ++i) {
             fixture::ui(*window).Text1[i]->setText(QStringLiteral("PD%1ABC").arg(i + 10));

@@ -139,7 +139,7 @@ void dropLeftovers() {
 std::unique_ptr<frmMain> startMainWindow(const QString &dataFolder, FakeServices &fakes) {
     auto window = std::make_unique<frmMain>(dataFolder, fakes.services());
     window->load();
-    for (platform::Timer *timer : {window->startupTimer, window->tmrRonde, window->Timer1}) {
+    for (platform::Timer *timer : {window->startupTimer, window->Timer1}) {
         timer->stop();
     }
     hamlist::frmAmateur *hams = window->amateurWindow();
@@ -167,8 +167,7 @@ void BM_AddParticipant(benchmark::State &state) {
     FakeServices fakes;
     std::unique_ptr<frmMain> window = startMainWindow(f.addFolder, fakes);
     // The latest round, then a new one as the start dialog begins it: every row free.
-    window->tmrRonde_Timer();
-    fixture::ui(*window).Data1->Recordset().AddNew();
+    window->sheet().addNew();
     dropLeftovers();
     if (fixture::ui(*window).txtLoc[0]->text() != kGridHome) {
         state.SkipWithError("the club locator is not the one of the settings file");
@@ -220,16 +219,16 @@ void BM_NextRound(benchmark::State &state) {
     const Fixture &f = benchFixture();
     FakeServices fakes;
     std::unique_ptr<frmMain> window = startMainWindow(f.browseFolder, fakes);
-    storage::Recordset &rounds = window->sheet().records();
+    roundmodel::RoundSheet &rounds = window->sheet();
     int lookedUp = 0;
     QObject::connect(&window->sheet(), &roundmodel::RoundSheet::hamLookedUp, window.get(),
                      [&lookedUp] { ++lookedUp; });
     for (auto _ : state) {
-        if (rounds.AbsolutePosition() >= rounds.RecordCount() - 1) {
-            rounds.MoveFirst();
+        if (rounds.position() >= rounds.storedCount() - 1) {
+            rounds.showFirst();
             dropLeftovers();
         }
-        const int from = rounds.AbsolutePosition();
+        const int from = rounds.position();
         QStringList before;
         for (int row = 0; row < frmMain::kRows; ++row) {
             before << window->sheet().cell(row, roundmodel::Column::Call);
@@ -237,14 +236,14 @@ void BM_NextRound(benchmark::State &state) {
         lookedUp = 0;
         QElapsedTimer timer;
         timer.start();
-        rounds.MoveNext();
+        rounds.showNext();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
 
         QString wrong = messagesShown(fakes);
-        if (wrong.isEmpty() && rounds.AbsolutePosition() != from + 1) {
+        if (wrong.isEmpty() && rounds.position() != from + 1) {
             wrong = QStringLiteral("the move from round %1 ended on %2")
                         .arg(from + 1)
-                        .arg(rounds.AbsolutePosition() + 1);
+                        .arg(rounds.position() + 1);
         }
         int changed = 0;
         for (int row = 0; wrong.isEmpty() && row < frmMain::kRows; ++row) {
@@ -267,7 +266,7 @@ void BM_NextRound(benchmark::State &state) {
         }
         dropLeftovers();
     }
-    rounds.MoveFirst();
+    rounds.showFirst();
     dropLeftovers();
     state.counters["lookups"] = frmMain::kRows;
 }

@@ -2,6 +2,7 @@
 
 #include "geo/Locator.h"
 #include "roundmodel/DateTexts.h"
+#include "storage/RoundStore.h"
 #include "timing/Clocks.h"
 #include "timing/PlannedTime.h"
 
@@ -66,7 +67,7 @@ auto &cellOf(R &row, Column column) {
 constexpr Column kColumns[] = {Column::Call, Column::Name, Column::Qth, Column::Topic,
                                Column::Distance};
 
-// A text as a text box gives it back: never null, so a stored empty text is '' and not NULL.
+// A text as the sheet holds it: never null.
 QString boxText(const QString &text) {
     return text.isNull() ? QStringLiteral("") : text;
 }
@@ -227,10 +228,14 @@ void RoundSheet::lookUp(int index, const QString &call) {
     putCell(index, Column::Topic,
             call == QStringLiteral("QX9ZZA") ? QStringLiteral("Maker van deze app.")
                                              : ham->particulars);
-    Q_EMIT hamLookedUp(locator, false);
-    putCell(
-        index, Column::Distance,
-        bothValid(homeLocator_, locator) ? geo::distanceBetween(homeLocator_, locator) : QString());
+    const QString home = homeLocator();
+    const bool valid = bothValid(home, locator);
+    const QString distance = valid ? geo::distanceBetween(home, locator) : QString();
+    Q_EMIT hamLookedUp(locator, distance, false);
+    if (!valid) {
+        Q_EMIT invalidLocator();
+    }
+    putCell(index, Column::Distance, distance);
 }
 
 void RoundSheet::applyEmptyCallRule(int index) {
@@ -308,10 +313,10 @@ void RoundSheet::setMode(RoundMode mode) {
 bool RoundSheet::showsLedRound() const {
     switch (led_) {
         case Led::Pending:
-            return records_.state() == storage::CursorState::PendingNew;
+            return pendingNew_;
         case Led::Stored:
-            return records_.state() == storage::CursorState::OnRecord &&
-                   records_.bookmark() == ledBookmark_;
+            return !pendingNew_ && position_ >= 0 && store_ &&
+                   store_->idAt(position_) == ledBookmark_;
         case Led::None:
         case Led::Ended:
             break;
@@ -324,19 +329,6 @@ bool RoundSheet::addingAllowed() const {
         return false;
     }
     return led_ == Led::None || showsLedRound();
-}
-
-void RoundSheet::followLed() {
-    if (led_ == Led::Pending && records_.state() != storage::CursorState::PendingNew) {
-        const storage::Bookmark added = records_.LastModified();
-        if (added != storage::kNoBookmark && added != modifiedBeforeNew_) {
-            led_ = Led::Stored;
-            ledBookmark_ = added;
-        } else {
-            led_ = Led::Ended;
-        }
-    }
-    noteAdding();
 }
 
 void RoundSheet::noteAdding() {
@@ -354,10 +346,6 @@ void RoundSheet::setPlannedTime(const QString &text) {
     }
 }
 
-void RoundSheet::setHomeLocator(const QString &locator) {
-    homeLocator_ = locator;
-}
-
 void RoundSheet::clearDistances() {
     for (int i = 0; i < kRows; ++i) {
         putCell(i, Column::Distance, QString());
@@ -365,21 +353,37 @@ void RoundSheet::clearDistances() {
 }
 
 bool RoundSheet::addNew() {
-    if (!records_.AddNew()) {
+    if (!store_) {
+        return fail(
+            {storage::StorageError::kNotOpen, QStringLiteral("De tabel 'ronde' is niet geopend.")});
+    }
+    if (!leave()) {
         return false;
     }
+    positionBeforeNew_ = position_;
+    position_ = -1;
+    pendingNew_ = true;
     led_ = Led::Pending;
     ledBookmark_ = storage::kNoBookmark;
-    modifiedBeforeNew_ = records_.LastModified();
-    putText(Field::RoundNumber, QString::number(records_.RecordCount() + 1));
+    // Every box of the round becomes empty; the number is the one it will be stored under.
+    {
+        const QScopedValueRollback<bool> showing(showing_, true);
+        putRound(storage::Round());
+        clearDistances();
+        putText(Field::RoundNumber, QStringLiteral("0"));
+    }
+    edited_.clear();
+    Q_EMIT roundShown(QString(), QString());
+    putText(Field::RoundNumber, QString::number(store_->count() + 1));
     noteAdding();
     return true;
 }
 
 void RoundSheet::browseLatest() {
     putText(Field::RoundNumber, QString());
-    records_.MovePrevious();
-    records_.MoveNext();
+    if (leave()) {
+        putStored(position_ >= 0 ? position_ : store_ ? store_->count() - 1 : -1);
+    }
     led_ = Led::None;
     setMode(RoundMode::Off);
 }
@@ -455,124 +459,42 @@ RoundSheet::Placing RoundSheet::placeCall(const QString &typed, const UtcClock &
     return Placing::Full;
 }
 
-bool RoundSheet::open(const QString &databasePath) {
-    return records_.open(databasePath, QStringLiteral("ronde"));
+bool RoundSheet::fail(const storage::StorageError &error) {
+    lastError_ = error;
+    return false;
 }
 
-bool RoundSheet::open(std::unique_ptr<storage::Database> database) {
-    return records_.open(std::move(database), QStringLiteral("ronde"));
-}
-
-bool RoundSheet::close() {
-    return records_.close();
-}
-
-void RoundSheet::numberFromPosition() {
-    putText(Field::RoundNumber, QString::number(records_.AbsolutePosition() + 1));
-}
-
-bool RoundSheet::store() {
-    const bool done = records_.Store();
-    followLed();
-    if (!done) {
-        return false;
+bool RoundSheet::open(storage::Database &database) {
+    storage::RoundStore &rounds = database.rounds();
+    storage::StorageError error;
+    if (!rounds.open(&error)) {
+        return fail(error);
     }
-    numberFromPosition();
-    Q_EMIT stored();
+    store_ = &rounds;
+    position_ = -1;
+    pendingNew_ = false;
     return true;
 }
 
-bool RoundSheet::hasPending() const {
-    return records_.state() == storage::CursorState::PendingNew || isEdited();
-}
-
-bool RoundSheet::storePending() {
-    const bool done = !hasPending() || records_.Update();
-    followLed();
-    return done;
-}
-
-void RoundSheet::showLatest() {
-    records_.MoveFirst();
-    records_.MoveLast();
-    putText(Field::RoundNumber, QString::number(records_.RecordCount()));
-}
-
-RoundSheet::Removal RoundSheet::removeShown() {
-    if (records_.RecordCount() <= 1) {
-        return Removal::LastOne;
+bool RoundSheet::close() {
+    if (!store_) {
+        return true;
     }
-    // The round being led stays: calls keep going into it. That holds for one that began but is
-    // not stored yet (its store failed) as well: the sheet holds its only copy.
-    if (showsLedRound() && (led_ == Led::Stored || beginTime_.isValid())) {
-        return Removal::BeingLed;
-    }
-    // A new round that is not stored yet is dropped rather than stored by the move that follows.
-    if (records_.state() == storage::CursorState::PendingNew) {
-        records_.CancelUpdate();
-    } else {
-        records_.Delete();
-    }
-    records_.MoveLast();
-    return Removal::Removed;
+    const bool stored = storePending();
+    store_ = nullptr;
+    return stored;
 }
 
-QString RoundSheet::positionCaption() const {
-    return QStringLiteral("Ronde : %1 van de %2")
-        .arg(records_.AbsolutePosition() + 1)
-        .arg(records_.RecordCount());
+int RoundSheet::storedCount() const {
+    return store_ ? store_->count() : 0;
 }
 
-// A stored round goes onto the sheet as it is stored. Each call that differs from the one the
-// row showed is looked up, for the calculator only: the rows keep their stored values.
-void RoundSheet::showRecord(const storage::RecordValues &values) {
-    const QScopedValueRollback<bool> showing(showing_, true);
-    const storage::Round stored = storage::Round::fromRecord(values);
-    putText(Field::ControllerCall, stored.controllerCall);
-    putText(Field::Date, stored.date);
-    putText(Field::ControllerName, stored.controllerName);
-    for (int i = 0; i < kRows; ++i) {
-        const storage::Participant &p = stored.participants[size_t(i)];
-        const bool callChanged = rows_[size_t(i)].call != p.call;
-        putCell(i, Column::Call, p.call);
-        if (callChanged && !p.call.isEmpty()) {
-            const std::optional<storage::Ham> ham =
-                lookUp_ ? lookUp_(p.call.trimmed().toUpper()) : std::nullopt;
-            if (ham) {
-                const QString locator = ham->grid.trimmed();
-                Q_EMIT hamLookedUp(locator, true);
-                if (bothValid(homeLocator_, locator)) {
-                    lastValidLocator_ = locator;
-                }
-            }
-        }
-        putCell(i, Column::Name, p.name);
-        putCell(i, Column::Qth, p.qth);
-        putCell(i, Column::Topic, p.topic);
-        putCell(i, Column::Distance, p.distance);
-        setListening(i, p.listening);
-        rows_[size_t(i)].placedAt = p.placedAt;
-    }
-    beginTime_ = stored.beginTime;
+void RoundSheet::numberFromPosition() {
+    putText(Field::RoundNumber, QString::number(position_ + 1));
 }
 
-// Emptying the distances while a round is shown is no edit of that round.
-void RoundSheet::repositioned() {
-    {
-        const QScopedValueRollback<bool> showing(showing_, true);
-        clearDistances();
-        numberFromPosition();
-    }
-    followLed();
-    const QString locator = std::exchange(lastValidLocator_, QString());
-    Q_EMIT roundShown(locator);
-}
-
-void RoundSheet::validate(storage::DataAction, bool) {
-    Q_EMIT leaving();
-}
-
-std::vector<int> RoundSheet::shownFields() const {
+// Every field the sheet shows: a new round is stored with all of them.
+std::vector<int> RoundSheet::shownFields() {
     std::vector<int> fields = {0, 1, 2, storage::rondeBeginIndex()};
     for (int i = 0; i < kRows; ++i) {
         for (Column column : kColumns) {
@@ -584,21 +506,205 @@ std::vector<int> RoundSheet::shownFields() const {
     return fields;
 }
 
-std::vector<int> RoundSheet::changedFields() const {
-    return edited_;
+// A new round goes in after the stored ones, and is stored from then on: the round being led is
+// known by its id.
+bool RoundSheet::appendNew() {
+    storage::StorageError error;
+    if (!store_->append(round(), shownFields(), &error)) {
+        return fail(error);
+    }
+    pendingNew_ = false;
+    position_ = store_->count() - 1;
+    if (led_ == Led::Pending) {
+        led_ = Led::Stored;
+        ledBookmark_ = store_->idAt(position_);
+    }
+    edited_.clear();
+    return true;
 }
 
-// The texts as the text boxes gave them back: never null, so an emptied text is stored as '' and
-// not as NULL. The times after them stay NULL when there is none.
-storage::RecordValues RoundSheet::shownValues() const {
-    storage::RecordValues values = round().toRecord();
-    for (int field = 0; field < storage::rondeBeginIndex(); ++field) {
-        QVariant &value = values[size_t(field)];
-        if (value.typeId() == QMetaType::QString) {
-            value = boxText(value.toString());
+bool RoundSheet::store() {
+    if (!store_) {
+        return fail(
+            {storage::StorageError::kNotOpen, QStringLiteral("De tabel 'ronde' is niet geopend.")});
+    }
+    if (pendingNew_) {
+        if (!appendNew()) {
+            return false;
+        }
+    } else if (position_ < 0) {
+        return fail(
+            {storage::StorageError::kNoCurrentRecord, QStringLiteral("Er is geen huidig record.")});
+    } else if (!edited_.empty()) {
+        storage::StorageError error;
+        if (!store_->store(position_, round(), edited_, &error)) {
+            return fail(error);
+        }
+        edited_.clear();
+    }
+    noteAdding();
+    numberFromPosition();
+    Q_EMIT stored();
+    return true;
+}
+
+bool RoundSheet::hasPending() const {
+    return pendingNew_ || isEdited();
+}
+
+bool RoundSheet::storePending() {
+    return !hasPending() || store();
+}
+
+// Before another round is shown: the edits of the one on screen are stored, a new round with
+// edits is stored after the others, and one nobody typed into is dropped. Afterwards the sheet
+// stands on the stored round that was on screen before the new one began.
+bool RoundSheet::leave() {
+    if (!store_) {
+        return fail(
+            {storage::StorageError::kNotOpen, QStringLiteral("De tabel 'ronde' is niet geopend.")});
+    }
+    Q_EMIT leaving();
+    if (pendingNew_) {
+        if (isEdited() && !appendNew()) {
+            return false;
+        }
+        if (pendingNew_ && led_ == Led::Pending) {
+            led_ = Led::Ended;  // dropped unstored
+        }
+        pendingNew_ = false;
+        position_ = positionBeforeNew_;
+    } else if (isEdited() && position_ >= 0) {
+        storage::StorageError error;
+        if (!store_->store(position_, round(), edited_, &error)) {
+            return fail(error);
         }
     }
-    return values;
+    edited_.clear();
+    return true;
+}
+
+bool RoundSheet::show(int position) {
+    if (!leave()) {
+        return false;
+    }
+    return putStored(position);
+}
+
+bool RoundSheet::showFirst() {
+    return show(0);
+}
+
+bool RoundSheet::showLast() {
+    return show(storedCount() - 1);
+}
+
+bool RoundSheet::showPrevious() {
+    if (!leave()) {
+        return false;
+    }
+    return putStored(std::max(position_ - 1, 0));
+}
+
+bool RoundSheet::showNext() {
+    if (!leave()) {
+        return false;
+    }
+    return putStored(std::min(position_ + 1, storedCount() - 1));
+}
+
+void RoundSheet::showLatest() {
+    showLast();
+}
+
+RoundSheet::Removal RoundSheet::removeShown() {
+    if (storedCount() <= 1) {
+        return Removal::LastOne;
+    }
+    // The round being led stays: calls keep going into it. That holds for one that began but is
+    // not stored yet (its store failed) as well: the sheet holds its only copy.
+    if (showsLedRound() && (led_ == Led::Stored || beginTime_.isValid())) {
+        return Removal::BeingLed;
+    }
+    if (pendingNew_) {
+        // A new round that is not stored yet is dropped rather than stored.
+        pendingNew_ = false;
+        position_ = positionBeforeNew_;
+        edited_.clear();
+        if (led_ == Led::Pending) {
+            led_ = Led::Ended;
+        }
+    } else {
+        storage::StorageError error;
+        if (position_ < 0 || !store_->remove(position_, &error)) {
+            fail(error);
+            return Removal::Failed;
+        }
+        // Its edits went with it; no round is on screen until the latest is shown.
+        edited_.clear();
+        position_ = -1;
+    }
+    putStored(storedCount() - 1);
+    return Removal::Removed;
+}
+
+QString RoundSheet::positionCaption() const {
+    return QStringLiteral("Ronde : %1 van de %2").arg(position_ + 1).arg(storedCount());
+}
+
+// A stored round goes onto the sheet as it is stored. Each call that differs from the one the
+// row showed is looked up, for the calculator only: the rows keep their stored values. Emptying
+// the distances and setting the number while a round is shown is no edit of that round.
+bool RoundSheet::putStored(int position) {
+    storage::Round stored;
+    storage::StorageError error;
+    if (!store_ || !store_->load(position, &stored, &error)) {
+        return fail(error);
+    }
+    position_ = position;
+    {
+        const QScopedValueRollback<bool> showing(showing_, true);
+        putRound(stored);
+        clearDistances();
+        numberFromPosition();
+    }
+    edited_.clear();
+    noteAdding();
+    const QString locator = std::exchange(lastValidLocator_, QString());
+    const QString distance = std::exchange(lastValidDistance_, QString());
+    Q_EMIT roundShown(locator, distance);
+    return true;
+}
+
+void RoundSheet::putRound(const storage::Round &stored) {
+    putText(Field::ControllerCall, stored.controllerCall);
+    putText(Field::Date, stored.date);
+    putText(Field::ControllerName, stored.controllerName);
+    const QString home = homeLocator();
+    for (int i = 0; i < kRows; ++i) {
+        const storage::Participant &p = stored.participants[size_t(i)];
+        const bool callChanged = rows_[size_t(i)].call != p.call;
+        putCell(i, Column::Call, p.call);
+        if (callChanged && !p.call.isEmpty()) {
+            const std::optional<storage::Ham> ham =
+                lookUp_ ? lookUp_(p.call.trimmed().toUpper()) : std::nullopt;
+            if (ham) {
+                const QString locator = ham->grid.trimmed();
+                Q_EMIT hamLookedUp(locator, QString(), true);
+                if (bothValid(home, locator)) {
+                    lastValidLocator_ = locator;
+                    lastValidDistance_ = geo::distanceBetween(home, locator);
+                }
+            }
+        }
+        putCell(i, Column::Name, p.name);
+        putCell(i, Column::Qth, p.qth);
+        putCell(i, Column::Topic, p.topic);
+        putCell(i, Column::Distance, p.distance);
+        setListening(i, p.listening);
+        rows_[size_t(i)].placedAt = p.placedAt;
+    }
+    beginTime_ = stored.beginTime;
 }
 
 }  // namespace roundmodel

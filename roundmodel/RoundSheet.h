@@ -1,7 +1,7 @@
 #pragma once
 
+#include "storage/Database.h"
 #include "storage/Records.h"
-#include "storage/Recordset.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -50,15 +50,16 @@ struct Row {
 };
 
 // The round on screen, its owner: the station fields, the controller and the date, the 30 rows,
-// the round mode, the planned time, the row whose turn it is, and the cursor over the stored
-// rounds that this sheet shows and edits. Every change is signalled, so that any view follows
-// it; views turn the user's actions into the operations below and never hold state of their own.
+// the round mode, the planned time, the row whose turn it is, and which of the stored rounds
+// it shows and edits. Every change is signalled, so that any view follows it; views turn the
+// user's actions into the operations below and never hold state of their own.
 //
-// The stored rounds are the records of table ronde: moving to another round first stores the
-// edits of the one on screen (only the fields that were edited), then shows the other one; a
-// new round stays pending until it is stored. Distances are never shown from a stored round:
-// the sheet shows them empty, and only a row whose call is changed gets a new one.
-class RoundSheet : public QObject, private storage::RecordView {
+// The stored rounds (storage::RoundStore) are numbered by their position, 1 for the first
+// stored. Showing another round first stores the edits of the one on screen (only the fields
+// that were edited), then puts the other one on the sheet as it is stored; a new round stays
+// pending until it is stored, and one left untouched is dropped. Distances are never shown from
+// a stored round: the sheet shows them empty, and only a row whose call is changed gets a new one.
+class RoundSheet : public QObject {
     Q_OBJECT
 
 public:
@@ -88,8 +89,8 @@ public:
     QString turnCaption(int index) const;
     // The round as the sheet shows it now, edits included.
     storage::Round round() const;
-    // The locator distances are computed from: the station's own, as the calculator holds it.
-    const QString &homeLocator() const { return homeLocator_; }
+    // The locator distances are computed from: the station's own (Field::GridHome, trimmed).
+    QString homeLocator() const { return text(Field::GridHome).trimmed(); }
 
     // --- what the user changes ---
     // A station or round field typed in. The controller, name and date count as edits of the
@@ -107,7 +108,6 @@ public:
     void wipe();
     void setMode(RoundMode mode);
     void setPlannedTime(const QString &text);
-    void setHomeLocator(const QString &locator);
 
     // --- leading a round ---
     // Whether participants can be added now. Never while stored rounds are only browsed (mode
@@ -120,8 +120,9 @@ public:
     // the round being led from now on. False when it cannot be begun (lastError() says why):
     // the round on screen then stays as it was, with its edits.
     bool addNew();
-    // Browsing: the latest stored round is shown again, a pending new round with no edits
-    // dropped, participants cannot be added.
+    // Browsing instead of leading: the edits are stored (a pending new round with none is
+    // dropped), the stored round that was on screen before is shown again as it is stored (at
+    // start, the latest), and participants cannot be added.
     void browseLatest();
     // The new round begins with this controller: the planned time, the date, the controller in
     // the first row as "Kringbaas" with the distance of its own look-up, and the line over the
@@ -156,29 +157,45 @@ public:
     }
 
     // --- the stored rounds ---
-    // Opens table ronde of the database file; the first round is shown.
-    bool open(const QString &databasePath);
-    // The same on the connection the start check opened, which the sheet takes over.
-    bool open(std::unique_ptr<storage::Database> database);
-    // Stores pending edits and closes the table.
+    // The stored rounds of the database; nothing is shown yet. False when they cannot be read
+    // (lastError() says why).
+    bool open(storage::Database &database);
+    // Stores pending edits and lets the stored rounds go.
     bool close();
     // Stores the round on screen at once and stays on it: the round number and the position
     // follow a round that was new.
     bool store();
-    // Stores pending edits or a new round (Update); true when nothing was pending.
+    // Stores the edits or the new round on screen, if any; true when nothing was pending.
     bool storePending();
     bool hasPending() const;
-    // The latest stored round, as the program shows it shortly after start.
+
+    // Showing another stored round. Each first stores the edits of the round on screen (a new
+    // round nobody typed into is dropped); when that fails, or the round cannot be read, the
+    // round on screen stays with its edits and the operation returns false (lastError()).
+    bool showFirst();
+    // The one before the round on screen; at the first, the first again.
+    bool showPrevious();
+    // The one after the round on screen; at the last, the last again.
+    bool showNext();
+    bool showLast();
+    // The stored round at this position (0 for the first).
+    bool show(int position);
+    // The latest stored round, numbered as the last.
     void showLatest();
-    enum class Removal { Removed, LastOne, BeingLed };
+
+    enum class Removal { Removed, LastOne, BeingLed, Failed };
     // The round on screen is removed (a pending new round is dropped unstored) and the latest
     // shown. The last stored round stays, and so does the stored round being led.
     Removal removeShown();
-    // Moves over the stored rounds, as the navigation bar does.
-    storage::Recordset &records() { return records_; }
-    const storage::Recordset &records() const { return records_; }
-    const storage::StorageError &lastError() const { return records_.lastError(); }
-    // Position (1-based) and count for the caption "Ronde : n van de m".
+
+    // How many rounds are stored.
+    int storedCount() const;
+    // The position of the stored round on screen; -1 while a new round is on screen.
+    int position() const { return position_; }
+    // A new round, not stored yet, is on screen.
+    bool isNew() const { return pendingNew_; }
+    const storage::StorageError &lastError() const { return lastError_; }
+    // Position (1-based; 0 for a new round) and count for the caption "Ronde : n van de m".
     QString positionCaption() const;
     // True while a stored round is being put on the sheet.
     bool isShowing() const { return showing_; }
@@ -197,27 +214,21 @@ Q_SIGNALS:
     void modeChanged(roundmodel::RoundMode mode);
     void plannedTimeChanged();
     void beginTimeChanged();
-    // A call was looked up and its ham found: the calculator takes the ham's locator. While a
-    // stored round is shown (showing) the rows keep their stored values.
-    void hamLookedUp(const QString &locator, bool showing);
-    // A stored round stands on the sheet; the locator of the last ham looked up that had a valid
-    // one (empty when none), for the calculator to show its distance once.
-    void roundShown(const QString &lastValidLocator);
+    // A call was looked up and its ham found: the calculator shows the ham's locator and, for a
+    // call placed while the round is led (not while a stored round is put on the sheet), the
+    // distance the sheet computed.
+    void hamLookedUp(const QString &locator, const QString &distance, bool showing);
+    // A ham looked up for a placed call has a locator that is not valid: the user is told.
+    void invalidLocator();
+    // A stored round stands on the sheet; the last ham looked up meanwhile that had a valid
+    // locator (empty when none) and its distance, for the calculator to show once.
+    void roundShown(const QString &lastValidLocator, const QString &distance);
     // The round on screen was stored and stays on the sheet.
     void stored();
-    // The round on screen is about to be left.
+    // The round on screen is about to be left for another.
     void leaving();
 
 private:
-    // What the record cursor needs of the sheet.
-    void showRecord(const storage::RecordValues &values) override;
-    void repositioned() override;
-    void validate(storage::DataAction action, bool changed) override;
-    std::vector<int> shownFields() const override;
-    std::vector<int> changedFields() const override;
-    storage::RecordValues shownValues() const override;
-    void clearChanged() override { edited_.clear(); }
-
     void putText(Field field, const QString &text);
     void putCell(int index, Column column, const QString &text);
     void markEdited(int field);
@@ -225,13 +236,22 @@ private:
     void lookUp(int index, const QString &call);
     void clearDistances();
     void numberFromPosition();
+    // Stores or drops what is pending before another round is shown; false when it fails.
+    bool leave();
+    bool putStored(int position);
+    void putRound(const storage::Round &stored);
+    // The fields the sheet shows, and the round as they are stored.
+    static std::vector<int> shownFields();
+    bool appendNew();
+    bool fail(const storage::StorageError &error);
     void dropTurnOf(int index);
-    // The round being led follows the cursor: a pending one that was stored is known by its
-    // bookmark from then on; one that was dropped is led no more.
-    void followLed();
     void noteAdding();
 
-    storage::Recordset records_{*this};
+    storage::RoundStore *store_ = nullptr;
+    storage::StorageError lastError_;
+    int position_ = -1;  // of the stored round on screen; -1 for a new round or none
+    bool pendingNew_ = false;
+    int positionBeforeNew_ = -1;  // the stored round on screen when the new one began
     HamLookUp lookUp_;
     std::array<QString, 10> texts_;
     std::array<Row, kRows> rows_;
@@ -239,16 +259,15 @@ private:
     QString plannedTime_;
     QDateTime beginTime_;
     int turnRow_ = -1;
-    QString homeLocator_;
     std::vector<int> edited_;  // fields of table ronde edited since shown or stored
     bool showing_ = false;
     QString lastValidLocator_;  // of the look-ups while a round is shown
+    QString lastValidDistance_;
     // The round being led: none before a new round is begun or while stored rounds are browsed;
     // pending until it is stored, then the stored record; ended when it was dropped unstored.
     enum class Led { None, Pending, Stored, Ended };
     Led led_ = Led::None;
     storage::Bookmark ledBookmark_ = storage::kNoBookmark;
-    storage::Bookmark modifiedBeforeNew_ = storage::kNoBookmark;
     bool adding_ = true;  // addingAllowed() as last signalled
 };
 

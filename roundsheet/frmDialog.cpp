@@ -83,9 +83,7 @@ void frmDialog::tmrUnload_Timer() {
         return;
     }
     newRound_ = true;
-    main_.setAddingEnabled(true);
     main_.setWipeEnabled(true);
-    main_.settings().writeFlag(roundmodel::modeWord(roundmodel::RoundMode::On));
     sheet.setMode(roundmodel::RoundMode::On);
     Text1->setFocus();
 }
@@ -94,8 +92,6 @@ void frmDialog::tmrUnload_Timer() {
 // that nothing was typed into) and leave adding participants off.
 void frmDialog::browseStoredRounds(bool abandon) {
     main_.sheet().browseLatest();
-    main_.setAddingEnabled(false);
-    main_.settings().writeFlag(roundmodel::modeWord(roundmodel::RoundMode::Off));
     if (abandon) {
         main_.setWipeEnabled(false);
     }
@@ -116,8 +112,6 @@ void frmDialog::notBegun() {
         platform::MessageStyle::OkCritical, QStringLiteral("Geen nieuwe ronde"));
     roundmodel::RoundSheet &sheet = main_.sheet();
     if (sheet.mode() != roundmodel::RoundMode::On) {
-        main_.setAddingEnabled(false);
-        main_.settings().writeFlag(roundmodel::modeWord(roundmodel::RoundMode::Off));
         sheet.setMode(roundmodel::RoundMode::Off);
     }
     finish(Outcome::NotBegun);

@@ -30,7 +30,14 @@ frmMain::frmMain(QString dataFolder, Services services, QWidget *parent)
     createControls();
     connectTiming();
 
-    Data1->attach(sheet_.records());
+    connect(Data1, &platform::NavigationBar::firstPressed, this,
+            [this] { moveWith(&roundmodel::RoundSheet::showFirst); });
+    connect(Data1, &platform::NavigationBar::previousPressed, this,
+            [this] { moveWith(&roundmodel::RoundSheet::showPrevious); });
+    connect(Data1, &platform::NavigationBar::nextPressed, this,
+            [this] { moveWith(&roundmodel::RoundSheet::showNext); });
+    connect(Data1, &platform::NavigationBar::lastPressed, this,
+            [this] { moveWith(&roundmodel::RoundSheet::showLast); });
     sheet_.setHamLookUp([this](const QString &call) { return lookUpHam(call); });
     for (int i = 0; i < kRows; ++i) {
         connect(Text1[i], &platform::TextBox::doubleClicked, this,
@@ -38,10 +45,8 @@ frmMain::frmMain(QString dataFolder, Services services, QWidget *parent)
     }
     createExtras();
     connect(&sheet_, &roundmodel::RoundSheet::leaving, this, &frmMain::Data1_Validate);
-    connect(Data1, &storage::RecordControl::Error, this, &frmMain::Data1_Error);
 
     connect(startupTimer, &platform::Timer::timeout, this, &frmMain::startupTimer_Timer);
-    connect(tmrRonde, &platform::Timer::timeout, this, &frmMain::tmrRonde_Timer);
     connect(cmdCalc, &QPushButton::clicked, this, &frmMain::cmdCalc_Click);
     connect(txtGridHome, &platform::TextBox::lostFocus, this, &frmMain::txtGridHome_LostFocus);
     connect(txtBand, &platform::TextBox::lostFocus, this, &frmMain::txtBand_LostFocus);
@@ -105,7 +110,6 @@ void frmMain::load(std::unique_ptr<storage::Database> database) {
     sheet_.setText(Field::Date, roundmodel::roundDateText(today, services_.clock.locale()));
     startupTimer->start();
     spraak->setChecked(settings_.readStem());
-    tmrRonde->start();
     sheet_.setPlannedTime(settings_.readRondeTijd());
 
     const storage::Settings::Basis basis = settings_.readBasis();
@@ -114,21 +118,21 @@ void frmMain::load(std::unique_ptr<storage::Database> database) {
     sheet_.setText(Field::Frequency, basis.frequency);
     sheet_.setText(Field::Unit, basis.unit);
     sheet_.setText(Field::GridHome, basis.gridHome);
-    txtLoc[0]->setText(basis.gridHome.trimmed());
+    txtLoc[0]->setText(sheet_.homeLocator());
 
     placeRows();
     lblWeek->setText(QStringLiteral("Week ") + QString::number(roundmodel::weekNumber(today)));
 
-    // The stored rounds replace what stands on the sheet; errors are said as the navigation
-    // bar's (Data1_Error).
-    const bool opened =
-        database
-            ? sheet_.open(std::move(database))
-            : sheet_.open(
-                  QDir(dataFolder_).filePath(QString::fromLatin1(storage::Database::kFileName)));
-    if (!opened) {
-        int response = 1;
-        Data1_Error(sheet_.lastError().code, sheet_.lastError().description, &response);
+    // The stored rounds, through the connection the start check opened when there is one; the
+    // latest replaces what stands on the sheet. What fails is said as a failed move is.
+    database_ = database ? std::move(database) : nullptr;
+    storage::Database *db = this->database();
+    if (!db) {
+        reportMoveFailure(storageError_);
+    } else if (!sheet_.open(*db)) {
+        reportMoveFailure(sheet_.lastError());
+    } else {
+        sheet_.showLatest();
     }
     Timer1->start();
 }
@@ -142,11 +146,6 @@ void frmMain::startupTimer_Timer() {
         return;
     }
     showStartDialog();
-}
-
-void frmMain::tmrRonde_Timer() {
-    tmrRonde->stop();
-    sheet_.showLatest();
 }
 
 void frmMain::cmdCalc_Click() {
@@ -177,7 +176,7 @@ void frmMain::cmdCalc_Click() {
 void frmMain::txtGridHome_LostFocus() {
     const QString form = geo::gridHomeForm(sheet_.text(roundmodel::Field::GridHome));
     sheet_.setText(roundmodel::Field::GridHome, form);
-    txtLoc[0]->setText(form);
+    txtLoc[0]->setText(sheet_.homeLocator());
 }
 
 void frmMain::txtBand_LostFocus() {
@@ -223,8 +222,7 @@ hamlist::frmAmateur *frmMain::amateurWindow() {
 
 storage::Database *frmMain::database() {
     if (!database_) {
-        storage::StorageError error;
-        database_ = storage::Database::open(storage::Database::pathIn(dataFolder_), &error);
+        database_ = storage::Database::open(storage::Database::pathIn(dataFolder_), &storageError_);
     }
     return database_.get();
 }
@@ -269,12 +267,18 @@ void frmMain::Data1_Reposition() {
     showPosition();
 }
 
-// A move whose save step failed stays on the round with its edits; the user hears at once what
-// went wrong with which file. While the program closes, closeEvent has asked already.
-void frmMain::Data1_Error(int, const QString &description, int *response) {
-    *response = 0;
+// A move whose store failed stays on the round with its edits; the user hears at once what went
+// wrong with which file. While the program closes, closeEvent has asked already.
+void frmMain::reportMoveFailure(const storage::StorageError &error) {
     if (!closing_) {
-        services_.messages.show(this, description, platform::MessageStyle::OkCritical);
+        services_.messages.show(this, error.description, platform::MessageStyle::OkCritical);
+    }
+}
+
+void frmMain::moveWith(bool (roundmodel::RoundSheet::*move)()) {
+    if (!(sheet_.*move)()) {
+        restoreMouse();
+        reportMoveFailure(sheet_.lastError());
     }
 }
 
@@ -313,16 +317,16 @@ void frmMain::closeEvent(QCloseEvent *event) {
     }
     closing_ = true;
     // No timer opens a window on a closing program, not even while the farewell is shown.
-    for (platform::Timer *timer : {startupTimer, Timer1, tmrRonde, tmrToeVoeg, tmrRondeTijd}) {
+    for (platform::Timer *timer : {startupTimer, Timer1, tmrToeVoeg, tmrRondeTijd}) {
         timer->stop();
     }
 
     // Every step runs, whatever the one before it did; the farewell says the round is stored
     // only when it is.
-    const bool storingNew = sheet_.records().state() == storage::CursorState::PendingNew;
+    const bool storingNew = sheet_.isNew();
     const bool stored = storeBeforeClosing();
     // A new round is stored after every other; the number on the sheet was counted before.
-    const QString number = storingNew ? QString::number(sheet_.records().RecordCount())
+    const QString number = storingNew ? QString::number(sheet_.storedCount())
                                       : sheet_.text(roundmodel::Field::RoundNumber);
 
     const QString greeting = roundmodel::closingGreeting(services_.clock.localNow().time().hour());

@@ -3,12 +3,12 @@
 #include "live/LiveShare.h"
 #include "platform/Controls.h"
 #include "platform/FileChooser.h"
+#include "platform/NavigationBar.h"
 #include "platform/PrinterSurface.h"
 #include "platform/Services.h"
 #include "roundmodel/RoundSheet.h"
 #include "storage/Database.h"
 #include "storage/HamStore.h"
-#include "storage/RecordControl.h"
 #include "storage/Records.h"
 #include "storage/Settings.h"
 #include "timing/RoundTime.h"
@@ -93,13 +93,11 @@ public:
 
     // What the start dialog sets going: participants can be added (and the sheet wiped), the
     // round begins with this controller, and the round is stored.
-    void setAddingEnabled(bool enabled);
     void setWipeEnabled(bool enabled);
     void beginRound(const QString &controllerCall, const QString &controllerName);
 
     platform::Timer *startupTimer = nullptr;
     platform::Timer *Timer1 = nullptr;
-    platform::Timer *tmrRonde = nullptr;
     platform::Timer *tmrToeVoeg = nullptr;
     platform::Timer *tmrRondeTijd = nullptr;
 
@@ -147,7 +145,6 @@ public:
 
     // Handlers, one per control and event.
     void startupTimer_Timer();
-    void tmrRonde_Timer();
     void cmdCalc_Click();
     void txtGridHome_LostFocus();
     void txtBand_LostFocus();
@@ -192,7 +189,6 @@ public:
     void Check2_Click(int index);
     void Data1_Validate();
     void Data1_Reposition();
-    void Data1_Error(int dataErr, const QString &description, int *response);
     // Clocks, round time, speech and notes.
     void Timer1_Timer();
     void tmrRondeTijd_Timer();
@@ -241,7 +237,7 @@ private:
     QToolButton *Command2 = nullptr;  // "Notities"
     QPushButton *Command3 = nullptr;  // "wis"
 
-    storage::RecordControl *Data1 = nullptr;
+    platform::NavigationBar *Data1 = nullptr;
 
     // The locator calculator, below the visible part of the window.
     std::array<platform::TextBox *, 2> txtLoc{};
@@ -262,8 +258,11 @@ private:
     void showAdding(bool allowed);
     QColor rowColour() const;
     void showPosition();
-    void calculatorShows(const QString &locator, bool showing);
-    void roundShown(const QString &lastValidLocator);
+    void calculatorShows(const QString &locator, const QString &distance, bool showing);
+    void showCalculator(const QString &locator, const QString &distance);
+    void roundShown(const QString &lastValidLocator, const QString &distance);
+    void tellInvalidLocator();
+    void followMode(roundmodel::RoundMode mode);
 
     // The clocks, the round time and the notes (frmMain_timing.cpp).
     void connectTiming();
@@ -306,6 +305,10 @@ private:
     // The database the windows of the menus and the look-ups share; opened when first needed.
     storage::Database *database();
     std::unique_ptr<storage::Database> database_;
+    storage::StorageError storageError_;  // why the database could not be opened
+    void reportMoveFailure(const storage::StorageError &error);
+    // Shows another stored round with a move of the sheet; a move that fails is said.
+    void moveWith(bool (roundmodel::RoundSheet::*move)());
     storage::Bookmark lastFoundHam_ = storage::kNoBookmark;
     QPointer<QDialog> callEntry_;
     platform::PrinterSurface *printer_ = nullptr;

@@ -183,7 +183,7 @@ void frmMain::createControls() {
     Label5->setObjectName(QStringLiteral("Label5"));
     showsValue(Label5, QStringLiteral("Voortgang geplande tijd"));
 
-    Data1 = place(new storage::RecordControl(client), 120, 12840, 3375, 375);
+    Data1 = place(new platform::NavigationBar(client), 120, 12840, 3375, 375);
     Data1->setObjectName(QStringLiteral("Data1"));
 
     ProgressBar1 = place(new platform::ClickProgressBar(client), 3600, 12885, 15015, 270);
@@ -305,7 +305,6 @@ void frmMain::createTimers() {
     };
     startupTimer = timer("startupTimer", 75, true);
     Timer1 = timer("Timer1", 100, false);
-    tmrRonde = timer("tmrRonde", 333, true);
     tmrToeVoeg = timer("tmrToeVoeg", 222, true);
     // The round's progress is computed from the clock, so the bar needs a look only a few times
     // a second, not every millisecond.

@@ -8,7 +8,6 @@
 #include "roundsheet/frmDialog.h"
 #include "roundsheet/frmMain.h"
 #include "roundsheet/frmToevoegen.h"
-#include "storage/RecordControl.h"
 
 #include <utility>
 
@@ -209,9 +208,11 @@ void frmMain::connectSheet() {
     connect(&sheet_, &RoundSheet::turnChanged, this, &frmMain::showTurn);
     connect(&sheet_, &RoundSheet::addingChanged, this, &frmMain::showAdding);
     connect(&sheet_, &RoundSheet::hamLookedUp, this, &frmMain::calculatorShows);
+    connect(&sheet_, &RoundSheet::invalidLocator, this, &frmMain::tellInvalidLocator);
     connect(&sheet_, &RoundSheet::roundShown, this, &frmMain::roundShown);
     connect(&sheet_, &RoundSheet::stored, this, &frmMain::showPosition);
-    connect(txtLoc[0], &QLineEdit::textChanged, &sheet_, &RoundSheet::setHomeLocator);
+    connect(&sheet_, &RoundSheet::modeChanged, this, &frmMain::followMode);
+    Command1->setEnabled(sheet_.addingAllowed());
 }
 
 void frmMain::showText(roundmodel::Field field) {
@@ -273,24 +274,47 @@ void frmMain::showPosition() {
     Data1->setCaption(sheet_.positionCaption());
 }
 
+// The round mode is kept in the file flag, for the next start and the farewell.
+void frmMain::followMode(roundmodel::RoundMode mode) {
+    settings_.writeFlag(roundmodel::modeWord(mode));
+}
+
 // The calculator shows the locator of the ham a call was looked up to and, for a call placed
-// while the round is led, its distance (or says that a locator is not valid).
-void frmMain::calculatorShows(const QString &locator, bool showing) {
+// while the round is led, the distance the sheet computed for it.
+void frmMain::calculatorShows(const QString &locator, const QString &distance, bool showing) {
     txtLoc[1]->setText(locator);
     if (!showing) {
-        cmdCalc_Click();
+        showCalculator(locator, distance);
     }
 }
 
+// The calculator's coordinates and distance for the station's own locator and another; the
+// distance as the sheet computed it (empty when a locator is not valid).
+void frmMain::showCalculator(const QString &locator, const QString &distance) {
+    const QLocale locale = services_.clock.locale();
+    const QString locators[2] = {sheet_.homeLocator(), locator};
+    if (distance.isEmpty()) {
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        const auto point = geo::LocatorCalculator::LocatorToLatLong(locators[i]);
+        labLat[i]->setText(geo::LocatorCalculator::coordinateText(point.latitude, locale));
+        labLong[i]->setText(geo::LocatorCalculator::coordinateText(point.longitude, locale));
+    }
+    labDistance->setText(distance);
+}
+
+// A placed call's ham, or the station itself, has a locator that is not valid.
+void frmMain::tellInvalidLocator() {
+    services_.messages.show(this, geo::invalidLocatorText(), platform::MessageStyle::OkCritical,
+                            QString::fromUtf8(geo::kInvalidLocatorTitle));
+}
+
 // While a round is being shown only the calculator keeps what the look-ups leave in it: the
-// last ham's locator, and the distance of the last one whose locator was valid, worked out once
-// when the round stands.
-void frmMain::roundShown(const QString &lastValidLocator) {
+// last ham's locator, and the distance of the last one whose locator was valid.
+void frmMain::roundShown(const QString &lastValidLocator, const QString &distance) {
     if (!lastValidLocator.isEmpty()) {
-        const QString shown = txtLoc[1]->text();
-        txtLoc[1]->setText(lastValidLocator);
-        cmdCalc_Click();
-        txtLoc[1]->setText(shown);
+        showCalculator(lastValidLocator, distance);
     }
     Data1_Reposition();
 }
@@ -493,13 +517,15 @@ void frmMain::verwijderronde_Click() {
                                "Een eerdere ronde verwijder je door die eerst te tonen."),
                 platform::MessageStyle::OkInformation, QStringLiteral("Ho maar..."));
             break;
+        case roundmodel::RoundSheet::Removal::Failed:
+            services_.messages.show(
+                this,
+                QStringLiteral("De ronde is niet verwijderd.\n") + sheet_.lastError().description,
+                platform::MessageStyle::OkCritical, QStringLiteral("Ronde niet verwijderd"));
+            break;
         case roundmodel::RoundSheet::Removal::Removed:
             break;
     }
-}
-
-void frmMain::setAddingEnabled(bool enabled) {
-    Command1->setEnabled(enabled);
 }
 
 void frmMain::setWipeEnabled(bool enabled) {

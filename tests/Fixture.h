@@ -164,7 +164,6 @@ inline std::unique_ptr<roundsheet::frmMain> makeMainWindow(
     }
     window->load();
     window->startupTimer->stop();
-    window->tmrRonde->stop();
     window->Timer1->stop();
     return window;
 }

@@ -4,8 +4,8 @@
 // suites that drive the window end to end.
 
 #include "platform/Controls.h"
+#include "platform/NavigationBar.h"
 #include "roundsheet/frmMain.h"
-#include "storage/RecordControl.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -47,7 +47,7 @@ struct MainControls {
     QToolButton *Command1 = nullptr;
     QToolButton *Command2 = nullptr;
     QPushButton *Command3 = nullptr;
-    storage::RecordControl *Data1 = nullptr;
+    platform::NavigationBar *Data1 = nullptr;
     std::array<platform::TextBox *, 2> txtLoc{};
     std::array<QLabel *, 2> labLat{};
     std::array<QLabel *, 2> labLong{};
@@ -100,7 +100,7 @@ inline MainControls findControls(const roundsheet::frmMain &w) {
     c.Command1 = named<QToolButton>(w, QStringLiteral("Command1"));
     c.Command2 = named<QToolButton>(w, QStringLiteral("Command2"));
     c.Command3 = named<QPushButton>(w, QStringLiteral("Command3"));
-    c.Data1 = named<storage::RecordControl>(w, QStringLiteral("Data1"));
+    c.Data1 = named<platform::NavigationBar>(w, QStringLiteral("Data1"));
     for (int i = 0; i < 2; ++i) {
         c.txtLoc[size_t(i)] = box(QStringLiteral("txtLoc_%1").arg(i));
         c.labLat[size_t(i)] = named<QLabel>(w, QStringLiteral("labLat_%1").arg(i));

@@ -93,7 +93,7 @@ int main(int argc, char **argv) {
                 clock.start();
                 if (command == u"begin") {
                     window->sheet().addNew();
-                    window->setAddingEnabled(true);
+                    window->sheet().setMode(roundmodel::RoundMode::On);
                     window->beginRound(words.value(1), words.value(2));
                 } else if (command == u"place") {
                     window->sheet().placeCall(words.value(1),

@@ -3,9 +3,11 @@
 #include "TestMain.h"
 
 #include "MainControls.h"
+#include "OpenedDatabase.h"
 #include "platform/Twips.h"
 #include "roundmodel/DateTexts.h"
 #include "roundsheet/frmMain.h"
+#include "storage/Sql.h"
 #include "storage/TableCursor.h"
 
 #include <QAbstractButton>
@@ -175,7 +177,6 @@ private Q_SLOTS:
         writeFile(file("flag"), "aan\r\n");
         seedRounds(folder(), 3);
         frmMain &w = makeWindow();
-        w.tmrRonde_Timer();
         fakes_.clock.setLocalNow(QDateTime(QDate(2026, 12, 10), time));
         w.close();
         QCOMPARE(fakes_.messages.shown().size(), 1);
@@ -211,26 +212,25 @@ private Q_SLOTS:
         QCOMPARE(readFile(file("basis")), QByteArray("PI4ZUD\r\n\r\n\r\n\r\n\r\n"));
     }
 
+    // The window opens on the latest round; the bar moves over the others.
     void latestRoundIsShownWithItsNumber() {
         seedRounds(folder(), 10);
         frmMain &w = makeWindow();
-        QCOMPARE(fixture::ui(w).Data1->Caption(), QStringLiteral("Ronde : 1 van de 10"));
-        QCOMPARE(fixture::ui(w).txtKringbaasCall->text(), QStringLiteral("PA1"));
-        w.tmrRonde_Timer();
-        QVERIFY(!w.tmrRonde->isActive());
         QCOMPARE(fixture::ui(w).txtKringbaasCall->text(), QStringLiteral("PA10"));
         QCOMPARE(fixture::ui(w).txtRondeNR->text(), QStringLiteral("10"));
-        QCOMPARE(fixture::ui(w).Data1->Caption(), QStringLiteral("Ronde : 10 van de 10"));
+        QCOMPARE(fixture::ui(w).Data1->caption(), QStringLiteral("Ronde : 10 van de 10"));
 
-        fixture::ui(w).Data1->Recordset().setAbsolutePosition(2);
-        QCOMPARE(fixture::ui(w).Data1->Caption(), QStringLiteral("Ronde : 3 van de 10"));
+        fixture::ui(w).Data1->firstButton()->click();
+        fixture::ui(w).Data1->nextButton()->click();
+        fixture::ui(w).Data1->nextButton()->click();
+        QCOMPARE(fixture::ui(w).Data1->caption(), QStringLiteral("Ronde : 3 van de 10"));
         QCOMPARE(fixture::ui(w).txtRondeNR->text(), QStringLiteral("3"));
+        QCOMPARE(fixture::ui(w).txtKringbaasCall->text(), QStringLiteral("PA3"));
     }
 
     void showingRoundsEmptiesDistancesButKeepsThemStored() {
         seedRounds(folder(), 4);
         frmMain &w = makeWindow();
-        w.tmrRonde_Timer();
         QCOMPARE(fixture::ui(w).Text1[0]->text(), QStringLiteral("PD4ABC"));
         QCOMPARE(fixture::ui(w).Text5[0]->text(), QString());
         fixture::ui(w).Data1->previousButton()->click();
@@ -243,11 +243,17 @@ private Q_SLOTS:
         QCOMPARE(storedField(folder(), "on1").last(), QStringLiteral("Antenne"));
     }
 
-    void emptyRoundTableShowsZero() {
+    // A round table that another program emptied gets a blank round to show.
+    void emptyRoundTableShowsABlankRound() {
+        {
+            auto database = fixture::openedDatabase(
+                QDir(folder()).filePath(QString::fromLatin1(storage::Database::kFileName)));
+            QVERIFY(storage::Statement::execute(database->handle(),
+                                                QStringLiteral("DELETE FROM ronde")));
+        }
         frmMain &w = makeWindow();
-        QVERIFY(fixture::ui(w).Data1->Recordset().Delete());
-        w.tmrRonde_Timer();
-        QCOMPARE(fixture::ui(w).txtRondeNR->text(), QStringLiteral("0"));
+        QCOMPARE(fixture::ui(w).txtRondeNR->text(), QStringLiteral("1"));
+        QCOMPARE(fixture::ui(w).Data1->caption(), QStringLiteral("Ronde : 1 van de 1"));
     }
 
     void calculatorShowsDistance() {

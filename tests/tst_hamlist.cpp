@@ -508,7 +508,6 @@ private Q_SLOTS:
         fixture::seedTable(folder(), "ronde", fixture::numberedRounds(1));
         std::unique_ptr<roundsheet::frmMain> main =
             fixture::makeMainWindow(folder(), fakes_.services());
-        main->tmrRonde_Timer();
         roundsheet::frmDialog dialog(*main);
         dialog.tmrUnload->stop();
         fakes_.messages.queueAnswer(MessageAnswer::Yes);

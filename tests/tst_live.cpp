@@ -7,6 +7,7 @@
 #include "live/RoundJson.h"
 #include "roundmodel/RoundSheet.h"
 #include "storage/Database.h"
+#include "storage/Schema.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -67,11 +68,16 @@ private Q_SLOTS:
         QTemporaryDir dir;
         RoundSheet sheet;
         sheet.setHamLookUp(&lookUpHam);
-        sheet.setHomeLocator(QStringLiteral("JO22AB"));
+        sheet.setText(Field::GridHome, QStringLiteral("JO22AB"));
         sheet.setText(Field::ClubCall, QStringLiteral("PI4ZUD"));
         sheet.setText(Field::Frequency, QStringLiteral("145.550"));
         sheet.setText(Field::Unit, QStringLiteral("MHz"));
-        QVERIFY(sheet.open(dir.filePath(QString::fromLatin1(storage::Database::kFileName))));
+        storage::StorageError failure;
+        const auto database =
+            storage::Database::open(dir.filePath(QString::fromLatin1(storage::Database::kFileName)),
+                                    &failure, &storage::rondeTable());
+        QVERIFY2(database, qPrintable(failure.description));
+        QVERIFY(sheet.open(*database) && sheet.showFirst());
 
         // Before a round: no times, no rows, nobody's turn.
         QJsonObject json = QJsonDocument::fromJson(live::roundJson(sheet)).object();
@@ -126,7 +132,12 @@ void LiveTest::sharing() {
     QTemporaryDir dir;
     RoundSheet sheet;
     sheet.setHamLookUp(&lookUpHam);
-    QVERIFY(sheet.open(dir.filePath(QString::fromLatin1(storage::Database::kFileName))));
+    storage::StorageError failure;
+    const auto database =
+        storage::Database::open(dir.filePath(QString::fromLatin1(storage::Database::kFileName)),
+                                &failure, &storage::rondeTable());
+    QVERIFY2(database, qPrintable(failure.description));
+    QVERIFY(sheet.open(*database) && sheet.showFirst());
     QList<QByteArray> published;
     bool canMake = false;
     FakeServer *made = nullptr;

@@ -9,6 +9,7 @@
 #include "live/LiveShare.h"
 #include "roundmodel/RoundSheet.h"
 #include "storage/Database.h"
+#include "storage/Schema.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -987,8 +988,13 @@ private Q_SLOTS:
         QTemporaryDir dir;
         RoundSheet sheet;
         sheet.setHamLookUp(&lookUpHam);
-        sheet.setHomeLocator(QStringLiteral("JO22AB"));
-        QVERIFY(sheet.open(dir.filePath(QString::fromLatin1(storage::Database::kFileName))));
+        sheet.setText(roundmodel::Field::GridHome, QStringLiteral("JO22AB"));
+        storage::StorageError failure;
+        const auto database =
+            storage::Database::open(dir.filePath(QString::fromLatin1(storage::Database::kFileName)),
+                                    &failure, &storage::rondeTable());
+        QVERIFY2(database, qPrintable(failure.description));
+        QVERIFY(sheet.open(*database) && sheet.showFirst());
         live::LiveShare share(sheet,
                               [](QString *) { return std::make_unique<live::LiveServer>(); });
         QString error;

@@ -316,8 +316,8 @@ private Q_SLOTS:
     void answerYesPreparesANewRound() {
         fixture::seedTable(folder(), "ronde", fixture::numberedRounds(10));
         frmMain &w = makeWindow();
-        w.tmrRonde_Timer();
-        fixture::ui(w).Command1->setEnabled(false);
+        w.sheet().setMode(roundmodel::RoundMode::Off);  // as the last start left it
+        QVERIFY(!fixture::ui(w).Command1->isEnabled());
         fixture::ui(w).Command3->setEnabled(false);
         frmDialog &dlg = makeDialog(w);
         QVERIFY(showWindow(dlg));
@@ -328,7 +328,7 @@ private Q_SLOTS:
         fakes_.messages.queueAnswer(MessageAnswer::Yes);
         dlg.tmrUnload_Timer();
 
-        QCOMPARE(fixture::ui(w).Data1->Recordset().state(), storage::CursorState::PendingNew);
+        QVERIFY(w.sheet().isNew());
         for (const platform::TextBox *box :
              {fixture::ui(w).txtKringbaasCall, fixture::ui(w).txtKringbaasNaam,
               fixture::ui(w).txtDatum}) {
@@ -362,7 +362,6 @@ private Q_SLOTS:
         fixture::seedTable(folder(), "ronde", fixture::numberedRounds(10));
         const QList<QStringList> seeded = storedRecords(folder(), "ronde");
         frmMain &w = makeWindow();
-        w.tmrRonde_Timer();
         frmDialog &dlg = makeDialog(w);
         fakes_.messages.queueAnswer(escape ? MessageAnswer::Yes : MessageAnswer::No);
         if (escape) {
@@ -382,8 +381,8 @@ private Q_SLOTS:
         }
 
         QCOMPARE(dlg.outcome(), outcome);
-        QCOMPARE(numbers, QStringList({"", "9", "10"}));  // emptied, back, forth
-        QCOMPARE(fixture::ui(w).Data1->Caption(), QStringLiteral("Ronde : 10 van de 10"));
+        QCOMPARE(numbers, QStringList({"", "10"}));  // emptied, then the latest stored round
+        QCOMPARE(fixture::ui(w).Data1->caption(), QStringLiteral("Ronde : 10 van de 10"));
         QCOMPARE(fixture::ui(w).txtKringbaasCall->text(), QStringLiteral("PA10"));
         QVERIFY(!fixture::ui(w).Command1->isEnabled());
         if (escape) {
@@ -494,7 +493,6 @@ private Q_SLOTS:
         QFETCH(QString, message);
         fixture::seedTable(folder(), "ronde", fixture::numberedRounds(2));
         frmMain &w = makeWindow();
-        w.tmrRonde_Timer();
         frmDialog &dlg = newRoundDialog(w);
         fakes_.messages.clear();
         const QString progressBefore = fixture::ui(w).Label5->text();
@@ -556,7 +554,6 @@ private Q_SLOTS:
         writeFile("rondetijd", rondetijd);
         fixture::seedTable(folder(), "ronde", fixture::numberedRounds(3));
         frmMain &w = makeWindow();
-        w.tmrRonde_Timer();
         // The clocks and the round time are started by the round; what they do is theirs.
         for (platform::Timer *timer : {w.Timer1, w.tmrRondeTijd}) {
             connect(timer, &platform::Timer::timeout, this, [] {});
@@ -609,7 +606,6 @@ private Q_SLOTS:
         QFETCH(bool, begin);
         fixture::seedTable(folder(), "ronde", fixture::numberedRounds(3));
         frmMain &w = makeWindow();
-        w.tmrRonde_Timer();
         modals_->then(QStringLiteral("frmDialog"), [this, begin](QWidget *window) {
             auto *dlg = qobject_cast<frmDialog *>(window);
             QVERIFY(dlg);
@@ -1028,7 +1024,6 @@ private Q_SLOTS:
         fixture::seedTable(folder(), "ronde", fixture::numberedRounds(3));
         const QStringList before = storedField(folder(), "rondecall");
         frmMain &w = makeWindow();
-        w.tmrRonde_Timer();
         frmDialog &dlg = makeDialog(w);
         dlg.Text1->setText(QStringLiteral("PA3ABC"));
         dlg.Text2->setText(QStringLiteral("Henk"));
@@ -1036,7 +1031,7 @@ private Q_SLOTS:
         dlg.OKButton_Click();
         QCOMPARE(dlg.outcome(), frmDialog::Outcome::Open);
         QCOMPARE(fixture::ui(w).Text4[0]->text(), QString());
-        QVERIFY(!fixture::ui(w).Data1->DataChanged());
+        QVERIFY(!w.sheet().isEdited());
         dialog_.reset();
         w.close();
         QCOMPARE(storedField(folder(), "rondecall"), before);
@@ -1048,7 +1043,6 @@ private Q_SLOTS:
     void roundBeingLedIsStoredAsItGoes() {
         fixture::seedTable(folder(), "ronde", fixture::numberedRounds(2));
         frmMain &w = makeWindow();
-        w.tmrRonde_Timer();
         frmDialog &dlg = newRoundDialog(w);
         dlg.Text1->setText(QStringLiteral("PA3ABC"));
         dlg.Text2->setText(QStringLiteral("Henk"));
@@ -1057,7 +1051,7 @@ private Q_SLOTS:
         w.tmrRondeTijd->stop();
         QCOMPARE(storedField(folder(), "rondecall").size(), 3);
         QCOMPARE(storedField(folder(), "call1").last(), quoted("PA3ABC"));
-        QCOMPARE(fixture::ui(w).Data1->Caption(), QStringLiteral("Ronde : 3 van de 3"));
+        QCOMPARE(fixture::ui(w).Data1->caption(), QStringLiteral("Ronde : 3 van de 3"));
         QCOMPARE(fixture::ui(w).txtRondeNR->text(), QStringLiteral("3"));
         QCOMPARE(fixture::ui(w).Text5[0]->text(), QStringLiteral("176"));
 
@@ -1086,7 +1080,6 @@ private Q_SLOTS:
         fixture::seedTable(folder(), "ronde",
                            fixture::numberedRounds(1));  // call1 PD1ABC, weg1 101
         frmMain &w = makeWindow();
-        w.tmrRonde_Timer();
         fixture::ui(w).Command1->setEnabled(true);
         if (change == QLatin1String("wis")) {
             fakes_.messages.queueAnswer(MessageAnswer::Ok);
@@ -1206,11 +1199,10 @@ private Q_SLOTS:
     void menuShortcutsWinOverTextBoxes() {
         fixture::seedTable(folder(), "ronde", fixture::numberedRounds(3));
         frmMain &w = makeWindow();
-        w.tmrRonde_Timer();
         QVERIFY(showWindow(w));
         fixture::ui(w).Text4[2]->setFocus();
         QTest::keyClick(fixture::ui(w).Text4[2], Qt::Key_D, Qt::ControlModifier);
-        QCOMPARE(fixture::ui(w).Data1->Caption(), QStringLiteral("Ronde : 2 van de 2"));
+        QCOMPARE(fixture::ui(w).Data1->caption(), QStringLiteral("Ronde : 2 van de 2"));
         fixture::ui(w).Text2[0]->setFocus();
         fixture::ui(w).Text2[0]->selectAll();
         QTest::keyClick(fixture::ui(w).Text2[0], Qt::Key_X, Qt::ControlModifier);
@@ -1226,7 +1218,6 @@ private Q_SLOTS:
         fixture::seedTable(folder(), "ronde", fixture::numberedRounds(2));
         const QList<QStringList> seeded = storedRecords(folder(), "ronde");
         frmMain &w = makeWindow();
-        w.tmrRonde_Timer();
         QVERIFY(showWindow(w));
         modals_->then(QStringLiteral("frmDialog"), [this](QWidget *window) {
             auto *dlg = qobject_cast<frmDialog *>(window);
@@ -1253,7 +1244,7 @@ private Q_SLOTS:
                  QStringLiteral("Dit is de ronde die je nu leidt; die wordt niet verwijderd.\n"
                                 "Een eerdere ronde verwijder je door die eerst te tonen."));
         QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkInformation);
-        QCOMPARE(fixture::ui(w).Data1->Caption(), QStringLiteral("Ronde : 3 van de 3"));
+        QCOMPARE(fixture::ui(w).Data1->caption(), QStringLiteral("Ronde : 3 van de 3"));
         QVERIFY(fixture::ui(w).Command1->isEnabled());
 
         modals_->then(QStringLiteral("frmToevoegen"), typeCall(QStringLiteral("PE1BAD")));
@@ -1268,7 +1259,7 @@ private Q_SLOTS:
         // An earlier round on screen: no calls, and the box that was coming stays away.
         QVERIFY(w.tmrToeVoeg->isActive());
         QTest::mouseClick(fixture::ui(w).Data1->firstButton(), Qt::LeftButton);
-        QCOMPARE(fixture::ui(w).Data1->Caption(), QStringLiteral("Ronde : 1 van de 3"));
+        QCOMPARE(fixture::ui(w).Data1->caption(), QStringLiteral("Ronde : 1 van de 3"));
         QVERIFY(!fixture::ui(w).Command1->isEnabled());
         QVERIFY(fixture::ui(w).Text1[1]->isReadOnly());
         QVERIFY(w.tmrToeVoeg->fire());
@@ -1279,7 +1270,7 @@ private Q_SLOTS:
         QVERIFY(showWindow(w));
         fixture::ui(w).Text4[5]->setFocus();
         QTest::keyClick(fixture::ui(w).Text4[5], Qt::Key_D, Qt::ControlModifier);
-        QCOMPARE(fixture::ui(w).Data1->Caption(), QStringLiteral("Ronde : 2 van de 2"));
+        QCOMPARE(fixture::ui(w).Data1->caption(), QStringLiteral("Ronde : 2 van de 2"));
         QCOMPARE(fixture::ui(w).txtKringbaasCall->text(), QStringLiteral("PA3ABC"));
         QVERIFY(fixture::ui(w).Command1->isEnabled());
         modals_->then(QStringLiteral("frmToevoegen"), typeCall(QStringLiteral("QX9ZZA")));
@@ -1299,7 +1290,6 @@ private Q_SLOTS:
         slow.clock.setLocalNow(QDateTime(QDate(2026, 12, 10), QTime(20, 15, 0)));
         slow.clock.setUtcNow(QDateTime(QDate(2026, 12, 10), QTime(19, 15, 0), QTimeZone::utc()));
         std::unique_ptr<frmMain> w = fixture::makeMainWindow(folder(), slow.services());
-        w->tmrRonde_Timer();
         frmDialog dlg(*w);
         dlg.tmrUnload->stop();
         slow.messages.queueAnswer(MessageAnswer::Yes);
@@ -1367,12 +1357,11 @@ private Q_SLOTS:
     void deletingAnUnstoredRoundDropsIt() {
         fixture::seedTable(folder(), "ronde", fixture::numberedRounds(3));
         frmMain &w = makeWindow();
-        w.tmrRonde_Timer();
         newRoundDialog(w);
         fixture::ui(w).Text1[3]->setText(QStringLiteral("PD0NEW"));
         dialog_.reset();
         w.verwijderronde_Click();
-        QCOMPARE(fixture::ui(w).Data1->Caption(), QStringLiteral("Ronde : 3 van de 3"));
+        QCOMPARE(fixture::ui(w).Data1->caption(), QStringLiteral("Ronde : 3 van de 3"));
         w.close();
         QCOMPARE(storedField(folder(), "rondecall"),
                  QStringList({quoted("PA1"), quoted("PA2"), quoted("PA3")}));
@@ -1525,9 +1514,9 @@ private Q_SLOTS:
             return true;
         };
         QVERIFY(distancesEmpty());
-        storage::Recordset &rs = fixture::ui(w).Data1->Recordset();
-        QVERIFY(rs.setAbsolutePosition(2));
-        QCOMPARE(fixture::ui(w).Data1->Caption(), QStringLiteral("Ronde : 3 van de 10"));
+        roundmodel::RoundSheet &sheet = w.sheet();
+        QVERIFY(sheet.show(2));
+        QCOMPARE(fixture::ui(w).Data1->caption(), QStringLiteral("Ronde : 3 van de 10"));
         QCOMPARE(fixture::ui(w).txtRondeNR->text(), QStringLiteral("3"));
         QCOMPARE(fixture::ui(w).Text2[1]->text(), QString());  // the stored name, not the ham's
         QVERIFY(distancesEmpty());
@@ -1537,17 +1526,17 @@ private Q_SLOTS:
             [&] { fixture::ui(w).Data1->previousButton()->click(); },
             [&] { fixture::ui(w).Data1->lastButton()->click(); },
             [&] { fixture::ui(w).Data1->firstButton()->click(); },
-            [&] { rs.MoveNext(); },
-            [&] { rs.MoveLast(); },
-            [&] { rs.MovePrevious(); },
-            [&] { rs.MoveFirst(); },
+            [&] { sheet.showNext(); },
+            [&] { sheet.showLast(); },
+            [&] { sheet.showPrevious(); },
+            [&] { sheet.showFirst(); },
         };
         for (const auto &move : moves) {
             fixture::ui(w).Text5[7]->setText(QStringLiteral("77"));
             move();
             QVERIFY(distancesEmpty());
         }
-        QCOMPARE(fixture::ui(w).Data1->Caption(), QStringLiteral("Ronde : 1 van de 10"));
+        QCOMPARE(fixture::ui(w).Data1->caption(), QStringLiteral("Ronde : 1 van de 10"));
         QCOMPARE(fixture::ui(w).txtRondeNR->text(), QStringLiteral("1"));
     }
 
@@ -1567,7 +1556,6 @@ private Q_SLOTS:
         QFETCH(bool, wiped);
         fixture::seedTable(folder(), "ronde", fixture::numberedRounds(3));
         frmMain &w = makeWindow();
-        w.tmrRonde_Timer();
         for (int i = 0; i < frmMain::kRows; ++i) {
             fixture::ui(w).Text1[i]->setText(QStringLiteral("PD0A%1").arg(i + 1));
             fixture::ui(w).Text2[i]->setText(QStringLiteral("Naam"));
@@ -1623,10 +1611,10 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         fixture::seedTable(folder(), "ronde", fixture::numberedRounds(rounds));
         frmMain &w = makeWindow();
-        QVERIFY(fixture::ui(w).Data1->Recordset().setAbsolutePosition(position));
+        QVERIFY(w.sheet().show(position));
         w.verwijderronde->trigger();
 
-        QTEST(fixture::ui(w).Data1->Caption(), "caption");
+        QTEST(fixture::ui(w).Data1->caption(), "caption");
         if (refused) {
             QCOMPARE(fakes_.messages.shown().size(), 1);
             QCOMPARE(fakes_.messages.shown()[0].text,
@@ -1659,16 +1647,18 @@ private Q_SLOTS:
         };
         const QStringList off(6, QStringLiteral("off"));
         const QStringList on(6, QStringLiteral("on"));
-        QVERIFY(fixture::ui(w).Check2[i]->isChecked());
+        QVERIFY(fixture::ui(w).Check2[i]->isChecked());  // the latest round, shown at start
+        QCOMPARE(frozen(), off);
+        fixture::ui(w).Data1->firstButton()->click();
         QCOMPARE(frozen(), off);
         fixture::ui(w).Data1->nextButton()->click();
         QVERIFY(!fixture::ui(w).Check2[i]->isChecked());
         QCOMPARE(frozen(), on);
         fixture::ui(w).Data1->nextButton()->click();
         QCOMPARE(frozen(), off);
-        fixture::ui(w).Data1->Recordset().MoveFirst();
+        fixture::ui(w).Data1->firstButton()->click();
         QCOMPARE(frozen(), off);
-        QVERIFY(fixture::ui(w).Data1->Recordset().MoveNext());
+        fixture::ui(w).Data1->nextButton()->click();
         QCOMPARE(frozen(), on);
     }
 
@@ -1717,8 +1707,7 @@ private Q_SLOTS:
 
         frmMain &w = makeWindow();
         QVERIFY(showWindow(w));
-        storage::Recordset &rs = fixture::ui(w).Data1->Recordset();
-        w.tmrRonde_Timer();
+        roundmodel::RoundSheet &sheet = w.sheet();
         for (int k = 0; k < 9; ++k) {
             fixture::ui(w).Data1->previousButton()->click();
         }
@@ -1728,15 +1717,15 @@ private Q_SLOTS:
         fixture::ui(w).Data1->firstButton()->click();
         fixture::ui(w).Data1->lastButton()->click();
         for (int p = 9; p >= 0; --p) {
-            QVERIFY(rs.setAbsolutePosition(p));
+            QVERIFY(sheet.show(p));
         }
-        while (rs.state() == storage::CursorState::OnRecord) {
-            rs.MoveNext();
+        for (int k = 0; k < 10; ++k) {
+            QVERIFY(sheet.showNext());
         }
-        rs.MovePrevious();
-        rs.MoveFirst();
-        rs.MoveLast();
-        QVERIFY(rs.setAbsolutePosition(4));
+        QVERIFY(sheet.showPrevious());
+        QVERIFY(sheet.showFirst());
+        QVERIFY(sheet.showLast());
+        QVERIFY(sheet.show(4));
         QCOMPARE(fixture::ui(w).txtKringbaasCall->text(), QStringLiteral("PA5"));
         QCOMPARE(fixture::ui(w).Text1[14]->text(), QStringLiteral(" pa3abc "));  // shown as stored
         QCOMPARE(fixture::ui(w).Text3[14]->text(), QStringLiteral("kleine letters delft"));

@@ -6,6 +6,7 @@
 #include "geo/Locator.h"
 #include "roundmodel/RoundSheet.h"
 #include "storage/Database.h"
+#include "storage/Schema.h"
 #include "storage/TableCursor.h"
 
 #include <QDir>
@@ -76,19 +77,27 @@ class RoundSheetTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<storage::Database> db_;
     std::unique_ptr<RoundSheet> sheet_;
 
     QString database() const {
         return QDir(dir_->path()).filePath(QString::fromLatin1(storage::Database::kFileName));
     }
 
-    // A sheet over an empty table, with the ham list above and the home locator set.
+    // A sheet over an empty table, with the ham list above and the home locator set, showing
+    // the first stored round.
     RoundSheet &openSheet() {
+        sheet_.reset();
+        db_.reset();
+        storage::StorageError error;
+        db_ = storage::Database::open(database(), &error, &storage::rondeTable());
+        if (!db_) {
+            qFatal("%s", qPrintable(error.description));
+        }
         sheet_ = std::make_unique<RoundSheet>();
         sheet_->setHamLookUp(&lookUpHam);
-        sheet_->setHomeLocator(kHome);
         sheet_->setText(Field::GridHome, kHome);
-        if (!sheet_->open(database())) {
+        if (!sheet_->open(*db_) || !sheet_->showFirst()) {
             qFatal("%s", qPrintable(sheet_->lastError().description));
         }
         return *sheet_;
@@ -127,6 +136,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         sheet_.reset();
+        db_.reset();
         dir_.reset();
     }
 
@@ -256,7 +266,7 @@ private Q_SLOTS:
         QFETCH(QStringList, row);
         QFETCH(QString, calculator);
         RoundSheet &sheet = openSheet();
-        sheet.setHomeLocator(home);
+        sheet.setText(Field::GridHome, home);
         QSignalSpy looked(&sheet, &RoundSheet::hamLookedUp);
         QCOMPARE(sheet.placeCall(call, utc(19, 0)), RoundSheet::Placing::Placed);
         const QStringList shown{sheet.cell(0, Column::Name), sheet.cell(0, Column::Qth),
@@ -265,7 +275,8 @@ private Q_SLOTS:
         QCOMPARE(looked.size(), calculator.isEmpty() ? 0 : 1);
         if (!calculator.isEmpty()) {
             QCOMPARE(looked[0][0].toString(), calculator);
-            QCOMPARE(looked[0][1].toBool(), false);  // leading a round: the calculator computes
+            QCOMPARE(looked[0][1].toString(), row[3]);  // the distance the sheet computed
+            QCOMPARE(looked[0][2].toBool(), false);     // leading a round, not showing a stored one
         }
     }
 
@@ -344,10 +355,10 @@ private Q_SLOTS:
         }
         QVERIFY(sheet.store());
         sheet.giveTurn(1);
-        QVERIFY(sheet.records().MovePrevious());
+        QVERIFY(sheet.showPrevious());
         QVERIFY(sheet.row(1).listening);
         QCOMPARE(sheet.turnRow(), 1);
-        QVERIFY(sheet.records().MoveLast());
+        QVERIFY(sheet.showLast());
         QVERIFY(sheet.showsLedRound());
         QCOMPARE(sheet.turnRow(), 1);
     }
@@ -508,24 +519,24 @@ private Q_SLOTS:
 
         QSignalSpy shown(&sheet, &RoundSheet::roundShown);
         for (int pass = 0; pass < 2; ++pass) {
-            QVERIFY(sheet.records().setAbsolutePosition(1));
+            QVERIFY(sheet.show(1));
             QCOMPARE(sheet.text(Field::RoundNumber), QStringLiteral("2"));
             QCOMPARE(sheet.cell(1, Column::Distance), QString());
             QVERIFY(!sheet.isEdited());
-            QVERIFY(sheet.records().MoveLast());
+            QVERIFY(sheet.showLast());
         }
         QCOMPARE(storedRounds(database()), before);
         // The calculator gets the last valid locator of the calls looked up while showing: only
         // calls that differ from the ones the rows showed are looked up.
         QCOMPARE(shown.size(), 4);
         QCOMPARE(shown.last()[0].toString(), QString());  // round 3 repeats round 2's call
-        QVERIFY(sheet.records().setAbsolutePosition(1));
+        QVERIFY(sheet.show(1));
         QCOMPARE(shown.last()[0].toString(), QStringLiteral("JO22DA"));
 
-        QVERIFY(sheet.records().setAbsolutePosition(1));
+        QVERIFY(sheet.show(1));
         sheet.setCell(1, Column::Call, QString());
         sheet.setCell(1, Column::Call, QStringLiteral("PD9UNK"));
-        QVERIFY(sheet.records().MoveLast());
+        QVERIFY(sheet.showLast());
         const QList<storage::Round> after = storedRounds(database());
         QCOMPARE(after[1].participants[1].call, QStringLiteral("PD9UNK"));
         QCOMPARE(after[1].participants[1].distance, QStringLiteral(""));
@@ -560,7 +571,7 @@ private Q_SLOTS:
         QCOMPARE(sheet.cell(1, Column::Call), QStringLiteral("PD2NEW"));
         QVERIFY(sheet.addingAllowed());
         // Browsed away from, it is stored; a stored round that is not led is deleted.
-        QVERIFY(sheet.records().MoveFirst());
+        QVERIFY(sheet.showFirst());
         QCOMPARE(storedRounds(database()).size(), 3);
         QCOMPARE(sheet.removeShown(), RoundSheet::Removal::Removed);
         QCOMPARE(storedRounds(database()).size(), 2);
@@ -590,7 +601,7 @@ private Q_SLOTS:
                  RoundSheet::Placing::Placed);
         QCOMPARE(sheet.positionCaption(), QStringLiteral("Ronde : 2 van de 2"));
 
-        QVERIFY(sheet.records().MoveFirst());  // the blank round of the new database
+        QVERIFY(sheet.showFirst());  // the blank round of the new database
         QVERIFY(!sheet.addingAllowed());
         QCOMPARE(adding.size(), 1);
         QCOMPARE(adding[0][0].toBool(), false);
@@ -599,7 +610,7 @@ private Q_SLOTS:
         QCOMPARE(calls(sheet), QStringList(RoundSheet::kRows, QString()));
         QCOMPARE(sheet.mode(), RoundMode::On);  // the round is still led
 
-        QVERIFY(sheet.records().MoveLast());
+        QVERIFY(sheet.showLast());
         QVERIFY(sheet.addingAllowed());
         QCOMPARE(adding.size(), 2);
         QCOMPARE(sheet.placeCall(QStringLiteral("PA3XYZ"), utc(19, 23)),
@@ -615,7 +626,7 @@ private Q_SLOTS:
         QCOMPARE(stored[1].participants[3].call, QStringLiteral("PA3XYZ"));
 
         // Another stored round is deleted as ever; the latest, shown then, is the one being led.
-        QVERIFY(sheet.records().MoveFirst());
+        QVERIFY(sheet.showFirst());
         QCOMPARE(sheet.removeShown(), RoundSheet::Removal::Removed);
         QCOMPARE(sheet.positionCaption(), QStringLiteral("Ronde : 1 van de 1"));
         QVERIFY(sheet.showsLedRound());
@@ -706,7 +717,7 @@ private Q_SLOTS:
             }
         });
         sheet.browseLatest();
-        QCOMPARE(numbers, QStringList({"", "1", "2"}));  // emptied, back, forth
+        QCOMPARE(numbers, QStringList({"", "2"}));  // emptied, then the latest stored round
         QCOMPARE(sheet.mode(), RoundMode::Off);
         QCOMPARE(sheet.text(Field::ControllerCall), QStringLiteral("PA3ABC"));
         QCOMPARE(storedRounds(database()).size(), 2);

@@ -64,9 +64,7 @@ void RoundTimesTest::timesOfARound() {
     frmMain w(dir.path(), fakes_.services());
     w.load();
     w.startupTimer->stop();
-    w.tmrRonde->stop();
     w.Timer1->stop();
-    w.tmrRonde_Timer();
 
     frmDialog dlg(w);
     dlg.tmrUnload->stop();
@@ -109,8 +107,8 @@ void RoundTimesTest::timesOfARound() {
         QVERIFY(!stored.participants[2].placedAt.isValid());
         QCOMPARE(w.round(), stored);
     }
-    QVERIFY(fixture::ui(w).Data1->Recordset().MoveFirst());
-    QVERIFY(fixture::ui(w).Data1->Recordset().MoveLast());
+    fixture::ui(w).Data1->firstButton()->click();
+    fixture::ui(w).Data1->lastButton()->click();
     QCOMPARE(storage::storedTimeText(w.sheet().row(1).placedAt),
              storage::storedTimeText(begin.addSecs(65)));
     QCOMPARE(w.round().beginTime, begin);
@@ -141,7 +139,6 @@ void RoundTimesTest::adifOfTheRoundOnScreen() {
     w.setFileChooser(&files);
     w.load();
     w.startupTimer->stop();
-    w.tmrRonde->stop();
     w.Timer1->stop();
     QCOMPARE(fixture::ui(w).Text1[1]->text(), QStringLiteral("PD1XYZ"));
     fixture::ui(w).txtRondeNR->setText(QStringLiteral("7"));
@@ -251,7 +248,6 @@ void RoundTimesTest::exportsThatCannotBeWritten() {
     w.setFileChooser(&files);
     w.load();
     w.startupTimer->stop();
-    w.tmrRonde->stop();
     w.Timer1->stop();
     QCOMPARE(fixture::ui(w).Text1[1]->text(), QStringLiteral("PD1XYZ"));
 
@@ -306,7 +302,6 @@ void RoundTimesTest::hamListExportFromAFullDisk() {
     w.setFileChooser(&files);
     w.load();
     w.startupTimer->stop();
-    w.tmrRonde->stop();
     w.Timer1->stop();
     QVERIFY(disk.fill());
 

@@ -80,8 +80,7 @@ private:
         flag.write("aan\r\n");
         flag.close();
         w_ = fixture::makeMainWindow(dir_->path(), fakes_.services());
-        w_->tmrRonde_Timer();
-        fixture::ui(*w_).Data1->Recordset().AddNew();
+        w_->sheet().addNew();
         fixture::ui(*w_).txtKringbaasCall->setText(QStringLiteral("PI4ZUD"));
         fixture::ui(*w_).Text1[0]->setText(QStringLiteral("PI4ZUD"));
         return *w_;
@@ -133,7 +132,7 @@ private Q_SLOTS:
         fixture::ui(w).Data1->firstButton()->click();
         QCOMPARE(fakes_.messages.shown().size(), 1);
         QVERIFY(fakes_.messages.shown()[0].text.contains(QStringLiteral("vergrendeld")));
-        QCOMPARE(fixture::ui(w).Data1->Recordset().state(), storage::CursorState::PendingNew);
+        QVERIFY(w.sheet().isNew());
         QCOMPARE(fixture::ui(w).txtKringbaasCall->text(), QStringLiteral("PI4ZUD"));
         QVERIFY(other.release());
     }
@@ -150,7 +149,6 @@ private Q_SLOTS:
         QFETCH(bool, leading);
         w_ = fixture::makeMainWindow(dir_->path(), fakes_.services());
         frmMain &w = *w_;
-        w.tmrRonde_Timer();
         if (leading) {
             roundsheet::frmDialog dlg(w);
             dlg.tmrUnload->stop();
@@ -206,9 +204,9 @@ private Q_SLOTS:
         frmMain &w = windowLeadingARound();
         OtherProgram other(database());
         QVERIFY(other.lock());
-        int validations = 0;
-        connect(&w.sheet(), &roundmodel::RoundSheet::leaving, this, [&] {
-            if (++validations == 2 && tryAgain) {
+        // While the question is read, the other program lets go of the file, or does not.
+        fakes_.messages.whileShown([&](const platform::fakes::FakeMessageBoxes::Shown &) {
+            if (tryAgain) {
                 other.release();
             }
         });

@@ -92,7 +92,6 @@ private:
         w_->load();
         // The start-up timers are driven by hand here; the clocks run.
         w_->startupTimer->stop();
-        w_->tmrRonde->stop();
         return *w_;
     }
 
@@ -186,7 +185,6 @@ private Q_SLOTS:
         fakes_.clock.setLocalNow(QDateTime(QDate(2026, 12, 10), QTime(14, 3, 9)));
         fakes_.clock.setUtcNow(QDateTime(QDate(2026, 12, 10), QTime(8, 5, 0), QTimeZone::utc()));
         frmMain &w = makeWindow();
-        w.tmrRonde_Timer();
         QVERIFY(w.Timer1->fire());
         fixture::ui(w).txtRondeNR->setText(QStringLiteral("17"));
         fixture::ui(w).Label5->setText(
@@ -240,7 +238,7 @@ private Q_SLOTS:
 
         // The round caption, also after a move to another round.
         QVERIFY(find(QStringLiteral("Ronde : 3 van de 3")));
-        fixture::ui(w).Data1->Recordset().setAbsolutePosition(1);
+        QVERIFY(w.sheet().show(1));
         QVERIFY(find(QStringLiteral("Ronde : 2 van de 3")));
         QVERIFY(!find(QStringLiteral("Ronde : 3 van de 3")));
     }
@@ -260,16 +258,15 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         QFETCH(bool, enabled);
         QCOMPARE(timing::addButtonEnabled(mode), enabled);
-        // The sheet holds one of three modes; the clock's tick shows the button as its word says.
+        // The sheet holds one of three modes; the button follows each change as its word says.
         using roundmodel::RoundMode;
         for (RoundMode held : {RoundMode::NotChosen, RoundMode::On, RoundMode::Off}) {
             if (roundmodel::modeWord(held) != mode) {
                 continue;
             }
             frmMain &w = makeWindow();
+            w.sheet().setMode(held == RoundMode::Off ? RoundMode::On : RoundMode::Off);
             w.sheet().setMode(held);
-            fixture::ui(w).Command1->setEnabled(!enabled);
-            QVERIFY(w.Timer1->fire());
             QCOMPARE(fixture::ui(w).Command1->isEnabled(), enabled);
         }
     }

@@ -57,6 +57,9 @@ MessageAnswer FakeMessageBoxes::show(QWidget *owner, const QString &text, Messag
                answerName(answer), qPrintable(text));
     }
     m_shown.append(Shown{text, effectiveTitle(title), style, answer, owner});
+    if (m_reading) {
+        m_reading(m_shown.last());
+    }
     return answer;
 }
 
@@ -75,6 +78,7 @@ void FakeMessageBoxes::clear() {
     m_asked.clear();
     m_answers.clear();
     m_inputs.clear();
+    m_reading = nullptr;
 }
 
 }  // namespace platform::fakes
