@@ -1,7 +1,7 @@
 #include "live/LoadedSharing.h"
 #include "platform/Clock.h"
 #include "platform/FileChooser.h"
-#include "platform/LoadedPrinterSurface.h"
+#include "platform/LoadedPrinter.h"
 #include "platform/MessageBoxes.h"
 #include "platform/WebLauncher.h"
 #include "print/KeptPrinter.h"
@@ -112,17 +112,17 @@ int main(int argc, char *argv[]) {
     platform::QtFileChooser files;
     const print::KeptPrinter keptPrinter{storage::Settings(dataFolder)};
     // Qt Print Support and CUPS are loaded when printing first needs them.
-    platform::LoadedPrinterSurface printer(
+    platform::LoadedPrinter printer(
         files, &keptPrinter,
-        platform::LoadedPrinterSurface::modulePathsFor(QApplication::applicationDirPath(),
-                                                       QStringLiteral(KRINGBAAS_MODULE_FOLDER)));
+        platform::LoadedPrinter::modulePathsFor(QApplication::applicationDirPath(),
+                                                QStringLiteral(KRINGBAAS_MODULE_FOLDER)));
 
     // Qt's network and HTTP server are loaded when the round is first shared as a live page.
     live::LoadedSharing sharing(live::LoadedSharing::modulePathsFor(
         QApplication::applicationDirPath(), QStringLiteral(KRINGBAAS_MODULE_FOLDER)));
 
     roundsheet::frmMain window(dataFolder, {messages, clock, web, timers});
-    window.setPrinterSurface(&printer);
+    window.setPrinterSource([&printer] { return &printer.surface(); });
     window.setFileChooser(&files);
     window.setSharingFactory([&sharing](QString *error) { return sharing.make(error); });
     window.load(std::move(database));

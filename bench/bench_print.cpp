@@ -64,7 +64,7 @@ struct Fixture {
         printer = std::make_unique<platform::QtPrinterSurface>(files, keptPrinter.get());
         window = std::make_unique<frmMain>(dir.path(),
                                            roundsheet::Services{messages, clock, web, timers});
-        window->setPrinterSurface(printer.get());
+        window->setPrinterSource([this] { return printer.get(); });
         window->load();
         window->startupTimer->stop();
         window->Timer1->stop();

@@ -2,13 +2,19 @@
 // first switched on (see LoadedSharing).
 
 #include "live/LiveServer.h"
-#include "live/LoadedSharing.h"
+#include "live/ServerFactory.h"
 
-extern "C" Q_DECL_EXPORT live::Sharing *kringbaas_make_live_server() {
-    return new live::LiveServer;
-}
+namespace live {
 
-// The loader checks that it was built with the same interface.
-extern "C" Q_DECL_EXPORT int kringbaas_live_interface() {
-    return live::LoadedSharing::kInterface;
-}
+class LiveServerFactory : public QObject, public ServerFactory {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "nl.kringbaas.live.ServerFactory/2")
+    Q_INTERFACES(live::ServerFactory)
+
+public:
+    std::unique_ptr<Sharing> makeServer() override { return std::make_unique<LiveServer>(); }
+};
+
+}  // namespace live
+
+#include "LiveModule.moc"

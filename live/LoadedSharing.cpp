@@ -1,5 +1,6 @@
 #include "live/LoadedSharing.h"
 
+#include "live/ServerFactory.h"
 #include "platform/Module.h"
 
 namespace live {
@@ -17,16 +18,9 @@ QStringList LoadedSharing::modulePathsFor(const QString &programFolder,
 }
 
 std::unique_ptr<Sharing> LoadedSharing::make(QString *error) {
-    using Make = Sharing *(*)();
     QString reason;
-    if (module_.isLoaded() ||
-        platform::loadModule(module_, modulePaths_, "kringbaas_live_interface", kInterface,
-                             &reason)) {
-        if (const auto make =
-                reinterpret_cast<Make>(module_.resolve("kringbaas_make_live_server"))) {
-            return std::unique_ptr<Sharing>(make());
-        }
-        reason = QStringLiteral("kan niet worden geladen (het maakt geen server)");
+    if (auto *factory = platform::loadModule<ServerFactory>(module_, modulePaths_, &reason)) {
+        return factory->makeServer();
     }
     *error = QStringLiteral(
                  "De live lijst kan niet worden gedeeld: het onderdeel %1 van "

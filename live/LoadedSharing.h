@@ -2,7 +2,7 @@
 
 #include "live/Sharing.h"
 
-#include <QLibrary>
+#include <QPluginLoader>
 #include <QStringList>
 
 #include <memory>
@@ -14,9 +14,6 @@ namespace live {
 // The module stays loaded while this object lives; every server it made must go first.
 class LoadedSharing {
 public:
-    // The version of this interface; the module must have been built with the same.
-    static constexpr int kInterface = 2;
-
     explicit LoadedSharing(QStringList modulePaths) : modulePaths_(std::move(modulePaths)) {}
 
     // Where the program looks for the module: beside itself, then in the library folder of an
@@ -29,7 +26,7 @@ public:
 
 private:
     QStringList modulePaths_;
-    QLibrary module_;
+    QPluginLoader module_;
 };
 
 }  // namespace live

@@ -12,32 +12,34 @@ QStringList modulePaths(const QString &programFolder, const QString &installedRe
             QDir::cleanPath(folder.filePath(installedRelative + QLatin1Char('/') + fileName))};
 }
 
-bool loadModule(QLibrary &library, const QStringList &paths, const char *interfaceSymbol,
-                int version, QString *reason) {
-    using Interface = int (*)();
+QObject *loadModule(QPluginLoader &loader, const QStringList &paths,
+                    const std::function<bool(QObject *)> &fits, QString *reason) {
+    if (loader.isLoaded() && fits(loader.instance())) {
+        return loader.instance();
+    }
     QStringList failures;
     for (const QString &path : paths) {
         if (!QFileInfo::exists(path)) {
             continue;
         }
-        library.setFileName(path);
-        if (!library.load()) {
-            failures << library.errorString();
+        loader.setFileName(path);
+        QObject *root = loader.instance();
+        if (!root) {
+            failures << loader.errorString();
             continue;
         }
-        const auto interface = reinterpret_cast<Interface>(library.resolve(interfaceSymbol));
-        if (!interface || interface() != version) {
+        if (!fits(root)) {
             failures << QStringLiteral("%1 hoort niet bij deze versie van Kringbaas")
                             .arg(QDir::toNativeSeparators(path));
-            library.unload();
+            loader.unload();
             continue;
         }
-        return true;
+        return root;
     }
     *reason = failures.isEmpty() ? QStringLiteral("ontbreekt")
                                  : QStringLiteral("kan niet worden geladen (%1)")
                                        .arg(failures.join(QStringLiteral("; ")));
-    return false;
+    return nullptr;
 }
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
@@ -92,5 +94,9 @@ public:
     // choice in later runs of the program, when that choice can be written.
     virtual PrinterChoice showPrinterDialog(QWidget *owner) = 0;
 };
+
+// The printer, asked for when printing needs it (so that its module loads then); null when the
+// program has none.
+using PrinterSource = std::function<PrinterSurface *()>;
 
 }  // namespace platform

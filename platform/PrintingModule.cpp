@@ -1,15 +1,25 @@
 // The module kringbaas-printing: the printer surface of Qt Print Support and CUPS, made for the
-// program when it first prints (see LoadedPrinterSurface).
+// program when it first prints (see LoadedPrinter).
 
-#include "platform/LoadedPrinterSurface.h"
+#include "platform/PrinterFactory.h"
 #include "platform/QtPrinterSurface.h"
 
-extern "C" Q_DECL_EXPORT platform::PrinterSurface *kringbaas_make_printer_surface(
-    platform::FileChooser &files, const platform::PrinterChoiceStore *choice) {
-    return new platform::QtPrinterSurface(files, choice);
-}
+#include <QObject>
 
-// The loader checks that it was built with the same interface.
-extern "C" Q_DECL_EXPORT int kringbaas_printing_interface() {
-    return platform::LoadedPrinterSurface::kInterface;
-}
+namespace platform {
+
+class QtPrinterFactory : public QObject, public PrinterFactory {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID "nl.kringbaas.PrinterFactory/1")
+    Q_INTERFACES(platform::PrinterFactory)
+
+public:
+    std::unique_ptr<PrinterSurface> makePrinterSurface(FileChooser &files,
+                                                       const PrinterChoiceStore *choice) override {
+        return std::make_unique<QtPrinterSurface>(files, choice);
+    }
+};
+
+}  // namespace platform
+
+#include "PrintingModule.moc"

@@ -9,8 +9,8 @@
 
 namespace print {
 
-frmTip::frmTip(platform::PrinterSurface *printer, platform::MessageBoxes &messages, QWidget *owner)
-    : QDialog(owner), printer_(printer), messages_(messages) {
+frmTip::frmTip(platform::PrinterSource printer, platform::MessageBoxes &messages, QWidget *owner)
+    : QDialog(owner), printer_(std::move(printer)), messages_(messages) {
     setObjectName(QStringLiteral("frmTip"));
     setWindowTitle(QStringLiteral("Handige gebruikers tips"));
     setModal(true);
@@ -43,13 +43,14 @@ frmTip::frmTip(platform::PrinterSurface *printer, platform::MessageBoxes &messag
 }
 
 void frmTip::Command1_Click() {
-    if (!printer_) {
+    platform::PrinterSurface *printer = printer_ ? printer_() : nullptr;
+    if (!printer) {
         return;
     }
-    printer_->setDocumentName(tipsDocumentName());
-    drawTipsPage(*printer_);
-    if (printer_->endDocument() == platform::DocumentResult::Failed) {
-        showPrintFailure(this, messages_, printer_->lastError());
+    printer->setDocumentName(tipsDocumentName());
+    drawTipsPage(*printer);
+    if (printer->endDocument() == platform::DocumentResult::Failed) {
+        showPrintFailure(this, messages_, printer->lastError());
     }
 }
 

@@ -16,7 +16,7 @@ class frmTip : public QDialog {
 
 public:
     // Without a printer the print button does nothing.
-    frmTip(platform::PrinterSurface *printer, platform::MessageBoxes &messages,
+    frmTip(platform::PrinterSource printer, platform::MessageBoxes &messages,
            QWidget *owner = nullptr);
 
     QPlainTextEdit *textbox1 = nullptr;
@@ -27,7 +27,7 @@ public:
     void cmdOK_Click();
 
 private:
-    platform::PrinterSurface *printer_;
+    platform::PrinterSource printer_;
     platform::MessageBoxes &messages_;
 };
 

@@ -116,7 +116,7 @@ public:
 
     // The printer of the print-out, the PDF export, printer setup and the tips' print; until
     // one is given those do nothing.
-    void setPrinterSurface(platform::PrinterSurface *printer) { printer_ = printer; }
+    void setPrinterSource(platform::PrinterSource printer) { printer_ = std::move(printer); }
     // The file dialogs of the menu "Extra"; until one is given its exports and imports do
     // nothing. The chooser is told to keep the database's files out of every choice (the PDF
     // export uses it as well).
@@ -202,6 +202,8 @@ public:
     notes::frmNotities *notesWindow() const;
 
 private:
+    // The printer, its module loaded at the first print; null when the program has none.
+    platform::PrinterSurface *printer() const;
     // Station fields (kept in the settings file basis).
     platform::TextBox *txtGroepsCall = nullptr;
     platform::TextBox *txtLocatie = nullptr;
@@ -311,7 +313,7 @@ private:
     void moveWith(bool (roundmodel::RoundSheet::*move)());
     storage::Bookmark lastFoundHam_ = storage::kNoBookmark;
     QPointer<QDialog> callEntry_;
-    platform::PrinterSurface *printer_ = nullptr;
+    platform::PrinterSource printer_;
     platform::FileChooser *files_ = nullptr;
     std::unique_ptr<live::LiveShare> share_;
     QPointer<extra::frmLive> liveWindow_;

@@ -30,21 +30,26 @@ print::RoundSheet printedSheet(const frmMain &w) {
 
 }  // namespace
 
+platform::PrinterSurface *frmMain::printer() const {
+    return printer_ ? printer_() : nullptr;
+}
+
 void frmMain::rondeuitprinten_Click() {
-    if (printer_) {
-        print::printRound(this, *printer_, services_.messages, printedSheet(*this));
+    if (platform::PrinterSurface *surface = printer()) {
+        print::printRound(this, *surface, services_.messages, printedSheet(*this));
     }
 }
 
 void frmMain::rondeexporteren_Click() {
-    if (printer_) {
-        print::exportRound(this, *printer_, services_.messages, printedSheet(*this));
+    if (platform::PrinterSurface *surface = printer()) {
+        print::exportRound(this, *surface, services_.messages, printedSheet(*this));
     }
 }
 
 // Another printer takes effect in a new run: the program closes the normal way.
 void frmMain::printerselect_Click() {
-    if (printer_ && print::setupPrinter(this, *printer_, services_.messages)) {
+    platform::PrinterSurface *surface = printer();
+    if (surface && print::setupPrinter(this, *surface, services_.messages)) {
         close();
     }
 }

@@ -430,7 +430,7 @@ private Q_SLOTS:
         const std::unique_ptr<roundsheet::frmMain> w =
             fixture::makeMainWindow(folder(), fakes_.services(), [&](roundsheet::frmMain &main) {
                 main.setFileChooser(&files);
-                main.setPrinterSurface(&printer);
+                main.setPrinterSource([&printer] { return &printer; });
             });
         const QStringList before = statsOf(folder());
         QVERIFY2(!before.join(' ').contains(QLatin1String("missing")),

@@ -4,7 +4,7 @@
 
 #include "MainControls.h"
 #include "platform/FileChooser.h"
-#include "platform/LoadedPrinterSurface.h"
+#include "platform/LoadedPrinter.h"
 #include "platform/PrinterDialog.h"
 #include "platform/QtPrinterSurface.h"
 #include "platform/fakes/FakeFileChooser.h"
@@ -189,8 +189,9 @@ private:
     QString path(const QString &name) const { return QDir(dir_->path()).filePath(name); }
 
     frmMain &makeWindow() {
-        w_ = fixture::makeMainWindow(dir_->path(), fakes_.services(),
-                                     [this](frmMain &w) { w.setPrinterSurface(printer_.get()); });
+        w_ = fixture::makeMainWindow(dir_->path(), fakes_.services(), [this](frmMain &w) {
+            w.setPrinterSource([this] { return printer_.get(); });
+        });
         return *w_;
     }
 
@@ -549,6 +550,11 @@ private Q_SLOTS:
         QTest::newRow("no module") << "no module"
                                    << "Afdrukken is niet mogelijk: het onderdeel "
                                       "kringbaas-printing.so van Kringbaas kan niet worden geladen";
+        // A module of the program, but not the printing one (or of another version).
+        QTest::newRow("another module")
+            << "another module"
+            << "Afdrukken is niet mogelijk: het onderdeel kringbaas-printing.so van Kringbaas kan "
+               "niet worden geladen (";
     }
     void printingModuleLoadsWhenFirstNeeded() {
         QFETCH(QString, module);
@@ -557,23 +563,28 @@ private Q_SLOTS:
         if (module != QLatin1String("built")) {
             folder = path(QStringLiteral("programma"));
             QVERIFY(QDir().mkpath(folder));
+            const QString fake = QDir(folder).filePath(QStringLiteral("kringbaas-printing.so"));
             if (module == QLatin1String("no module")) {
-                QFile fake(QDir(folder).filePath(QStringLiteral("kringbaas-printing.so")));
-                QVERIFY(fake.open(QIODevice::WriteOnly));
-                fake.write("geen bibliotheek");
+                QFile notALibrary(fake);
+                QVERIFY(notALibrary.open(QIODevice::WriteOnly));
+                notALibrary.write("geen bibliotheek");
+            } else if (module == QLatin1String("another module")) {
+                QVERIFY(QFile::copy(
+                    QDir(QStringLiteral(KRINGBAAS_BUILD_DIR)).filePath("kringbaas-live.so"), fake));
             }
         }
         platform::fakes::FakeFileChooser files;
         const QString file = path(QStringLiteral("ronde.pdf"));
         files.queueAnswer(file);
-        platform::LoadedPrinterSurface surface(
+        platform::LoadedPrinter printer(
             files, keptPrinter_.get(),
-            platform::LoadedPrinterSurface::modulePathsFor(folder, QStringLiteral("../nergens")));
-        QVERIFY(!surface.isLoaded());
+            platform::LoadedPrinter::modulePathsFor(folder, QStringLiteral("../nergens")));
+        QVERIFY(!printer.isLoaded());
 
+        platform::PrinterSurface &surface = printer.surface();
         print::exportRound(nullptr, surface, fakes_.messages, fullSheet());
         if (says.isEmpty()) {
-            QVERIFY(surface.isLoaded());
+            QVERIFY(printer.isLoaded());
             QCOMPARE(shownMessages(), QStringList{message(MessageStyle::OkInformation,
                                                           "Bestand geëxporteerd naar PDF bestand",
                                                           "Ronde succesvol opgeslagen")});
@@ -581,9 +592,15 @@ private Q_SLOTS:
             QVERIFY(pdf && pdf->numPages() == 1);
             return;
         }
-        QVERIFY(!surface.isLoaded());
+        QVERIFY(!printer.isLoaded());
         QVERIFY(!QFile::exists(file));
-        QVERIFY2(surface.lastError().startsWith(says), qPrintable(surface.lastError()));
+        const QString reason = surface.lastError();
+        QVERIFY2(reason.startsWith(says), qPrintable(reason));
+        if (module == QLatin1String("another module")) {
+            QVERIFY2(reason.endsWith(QStringLiteral(
+                         "kringbaas-printing.so hoort niet bij deze versie van Kringbaas).")),
+                     qPrintable(reason));
+        }
         QCOMPARE(surface.printers(), QStringList{kPdf});
         QCOMPARE(surface.showPrinterDialog(nullptr), platform::PrinterChoice::Unchanged);
         QCOMPARE(shownMessages().size(), 1);
@@ -1163,7 +1180,7 @@ private Q_SLOTS:
     }
     void enterOnTheFocusedPrintButtonPrints() {
         QFETCH(int, key);
-        print::frmTip tip(printer_.get(), fakes_.messages);
+        print::frmTip tip([this] { return printer_.get(); }, fakes_.messages);
         tip.setModal(false);  // shown on its own here, not over the main window
         tip.show();
         QVERIFY(QTest::qWaitForWindowActive(&tip));
@@ -1189,7 +1206,7 @@ private Q_SLOTS:
         files.queueAnswer(file);
         platform::QtPrinterSurface surface(files, keptPrinter_.get());
         QVERIFY(surface.select(kPdf));
-        print::frmTip tip(&surface, fakes_.messages);
+        print::frmTip tip([&surface] { return &surface; }, fakes_.messages);
         tip.Command1_Click();
         QVERIFY(fakes_.messages.shown().isEmpty());
         QCOMPARE(files.asked().size(), 1);
@@ -1224,7 +1241,7 @@ private Q_SLOTS:
     }
 
     void aFailingTipsPrintIsShown() {
-        print::frmTip tip(printer_.get(), fakes_.messages);
+        print::frmTip tip([this] { return printer_.get(); }, fakes_.messages);
         printer_->queueResult(DocumentResult::Failed, QStringLiteral("De printer is weg"));
         tip.Command1_Click();
         QCOMPARE(shownMessages(), QStringList{message(MessageStyle::OkCritical, "De printer is weg",
@@ -1246,7 +1263,7 @@ private Q_SLOTS:
         queues.add(kOffice, kind);
         platform::fakes::FakeFileChooser files;
         platform::QtPrinterSurface surface(files, keptPrinter_.get(), queues);
-        print::frmTip tip(&surface, fakes_.messages);
+        print::frmTip tip([&surface] { return &surface; }, fakes_.messages);
         tip.Command1_Click();
         QCOMPARE(fakes_.messages.shown().size(), 1);
         QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkCritical);
