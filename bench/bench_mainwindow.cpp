@@ -84,7 +84,8 @@ struct FakeServices {
 };
 
 void stopTimers(frmMain &window) {
-    for (platform::Timer *timer : {window.startupTimer, window.Timer1}) {
+    for (platform::Timer *timer :
+         {fixture::timer(window, "startupTimer"), fixture::timer(window, "Timer1")}) {
         timer->stop();
     }
 }

@@ -66,8 +66,8 @@ struct Fixture {
                                            roundsheet::Services{messages, clock, web, timers});
         window->setPrinterSource([this] { return printer.get(); });
         window->load();
-        window->startupTimer->stop();
-        window->Timer1->stop();
+        fixture::timer(*window, "startupTimer")->stop();
+        fixture::timer(*window, "Timer1")->stop();
         for (int i = 0; i < frmMain::kRows; ++i) {
             fixture::ui(*window).Text1[i]->setText(QStringLiteral("PD%1ABC").arg(i + 10));
             fixture::ui(*window).Text2[i]->setText(QStringLiteral("Deelnemer %1").arg(i + 1));
@@ -94,7 +94,7 @@ void BM_ExportRound(benchmark::State &state) {
         f.files.queueAnswer(f.exported());
         QElapsedTimer timer;
         timer.start();
-        f.window->rondeexporteren->trigger();
+        fixture::menuItem(*f.window, QStringLiteral("Ronde Exporteren naar PDF"))->trigger();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         if (f.messages.shown().size() != 1 ||
             f.messages.shown()[0].text != QStringLiteral("Ronde succesvol opgeslagen")) {

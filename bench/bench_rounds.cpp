@@ -139,7 +139,8 @@ void dropLeftovers() {
 std::unique_ptr<frmMain> startMainWindow(const QString &dataFolder, FakeServices &fakes) {
     auto window = std::make_unique<frmMain>(dataFolder, fakes.services());
     window->load();
-    for (platform::Timer *timer : {window->startupTimer, window->Timer1}) {
+    for (platform::Timer *timer :
+         {fixture::timer(*window, "startupTimer"), fixture::timer(*window, "Timer1")}) {
         timer->stop();
     }
     hamlist::frmAmateur *hams = window->amateurWindow();
@@ -188,7 +189,7 @@ void BM_AddParticipant(benchmark::State &state) {
         timer.start();
         entry->Text1_Enter();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        window->tmrToeVoeg->stop();
+        fixture::timer(*window, "tmrToeVoeg")->stop();
 
         QString wrong = messagesShown(fakes);
         if (wrong.isEmpty() &&

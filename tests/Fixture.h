@@ -3,6 +3,7 @@
 // What the window suites share: a temporary data folder, files and tables seeded and read back
 // past the windows, the fake services, and the main window as the program makes it.
 
+#include "MainControls.h"
 #include "ModalAnswers.h"
 
 #include "platform/Services.h"
@@ -163,8 +164,8 @@ inline std::unique_ptr<roundsheet::frmMain> makeMainWindow(
         beforeLoad(*window);
     }
     window->load();
-    window->startupTimer->stop();
-    window->Timer1->stop();
+    fixture::timer(*window, "startupTimer")->stop();
+    fixture::timer(*window, "Timer1")->stop();
     return window;
 }
 

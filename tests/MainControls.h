@@ -5,8 +5,10 @@
 
 #include "platform/Controls.h"
 #include "platform/NavigationBar.h"
+#include "platform/Timer.h"
 #include "roundsheet/frmMain.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPointer>
@@ -125,6 +127,22 @@ inline const MainControls &ui(const roundsheet::frmMain &w) {
         entry = {&w, detail::findControls(w)};
     }
     return entry.controls;
+}
+
+// A timer of the window by its name; the tests' timers run only when fired by hand.
+inline platform::Timer *timer(const roundsheet::frmMain &w, const char *name) {
+    return detail::named<platform::Timer>(w, QString::fromLatin1(name));
+}
+
+// The item of the window's menus with this text, as a user finds it.
+inline QAction *menuItem(const roundsheet::frmMain &w, const QString &text) {
+    for (QAction *action : w.findChildren<QAction *>()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    qFatal("The main window has no menu item \"%s\"", qPrintable(text));
+    return nullptr;
 }
 
 }  // namespace fixture

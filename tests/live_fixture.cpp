@@ -99,7 +99,7 @@ int main(int argc, char **argv) {
                     window->sheet().placeCall(words.value(1),
                                               [&fakes] { return fakes.clock.utcNow(); });
                 } else if (command == u"turn" && number >= 1 && number <= 30) {
-                    window->cmdBeurt_Click(number - 1);
+                    fixture::ui(*window).cmdBeurt[number - 1]->click();
                 } else if (command == u"away" && number >= 1 && number <= 30) {
                     window->sheet().setAway(number - 1, true);
                 } else if (command == u"viewers") {

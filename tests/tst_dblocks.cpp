@@ -235,7 +235,7 @@ int holder(const QString &folder, const QString &action) {
                 dialog->reject();
             }
         });
-        window->hamimport_Click();
+        fixture::menuItem(*window, QStringLiteral("HAM-lijst importeren…"))->trigger();
     }
     std::printf("ready\n");
     std::fflush(stdout);
@@ -440,15 +440,15 @@ private Q_SLOTS:
         fakes_.messages.clear();
         if (place == QLatin1String("adif")) {
             fakes_.messages.queueInput(QStringLiteral("FM"));
-            w->adifronde_Click();
+            fixture::menuItem(*w, QStringLiteral("Ronde exporteren naar ADIF…"))->trigger();
         } else if (place == QLatin1String("csv")) {
-            w->hamexport_Click();
+            fixture::menuItem(*w, QStringLiteral("HAM-lijst exporteren…"))->trigger();
         } else if (place == QLatin1String("import")) {
             ModalAnswers none;  // no preview of what was read
-            w->hamimport_Click();
+            fixture::menuItem(*w, QStringLiteral("HAM-lijst importeren…"))->trigger();
             QCOMPARE(none.problems(), QStringList());
         } else {
-            w->rondeexporteren_Click();
+            fixture::menuItem(*w, QStringLiteral("Ronde Exporteren naar PDF"))->trigger();
         }
         QCOMPARE(files.pendingAnswers(), 0);
         const QString refusal = QStringLiteral(

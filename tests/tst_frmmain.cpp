@@ -113,7 +113,7 @@ private Q_SLOTS:
             writeFile(file("basis"), basis);
         }
         frmMain &w = makeWindow();
-        QTEST(w.spraak->isChecked(), "spraak");
+        QTEST(fixture::menuItem(w, QStringLiteral("Spraak "))->isChecked(), "spraak");
         QTEST(w.sheet().plannedTime(), "planned");
         const QStringList station = {
             fixture::ui(w).txtGroepsCall->text(), fixture::ui(w).txtLocatie->text(),
@@ -289,11 +289,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         fixture::ui(w).txtLoc[0]->setText(QStringLiteral("JO22ab"));
         fixture::ui(w).txtLoc[1]->setText(QStringLiteral("JO22ab"));
-        w.cmdCalc_Click();
+        fixture::ui(w).cmdCalc->click();
         QCOMPARE(fixture::ui(w).labDistance->text(), QStringLiteral("1"));
         fixture::ui(w).txtLoc[0]->setText(loc0);
         fixture::ui(w).txtLoc[1]->setText(loc1);
-        w.cmdCalc_Click();
+        fixture::ui(w).cmdCalc->click();
         QCOMPARE(fakes_.messages.shown().size(), 1);
         QCOMPARE(fakes_.messages.shown()[0].title,
                  QStringLiteral("GRID locatie onjuist ingevoerd"));
@@ -308,26 +308,34 @@ private Q_SLOTS:
 
     void stationFieldRules() {
         frmMain &w = makeWindow();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // The rules apply as the user leaves a box for the next one.
+        auto leave = [&w](platform::TextBox *box) {
+            box->setFocus();
+            fixture::ui(w).txtGroepsCall->setFocus();
+        };
         fixture::ui(w).txtGridHome->setText(QStringLiteral(" jo22AB "));
-        w.txtGridHome_LostFocus();
+        leave(fixture::ui(w).txtGridHome);
         QCOMPARE(fixture::ui(w).txtGridHome->text(), QStringLiteral("JO22ab"));
         QCOMPARE(fixture::ui(w).txtLoc[0]->text(), QStringLiteral("JO22ab"));
         fixture::ui(w).txtBand->clear();
-        w.txtBand_LostFocus();
+        leave(fixture::ui(w).txtBand);
         QCOMPARE(fixture::ui(w).txtBand->text(), QStringLiteral("Mhz"));
         fixture::ui(w).txtBand->setText(QStringLiteral("kHz"));
-        w.txtBand_LostFocus();
+        leave(fixture::ui(w).txtBand);
         QCOMPARE(fixture::ui(w).txtBand->text(), QStringLiteral("kHz"));
     }
 
     void webPages() {
         seedRounds(folder(), 1);
         frmMain &w = makeWindow();
-        w.Text1_DblClick(1);  // empty call: nothing
+        QTest::mouseDClick(fixture::ui(w).Text1[1], Qt::LeftButton);  // empty call: nothing
         QCOMPARE(fakes_.web.opened().size(), 0);
-        w.Text1_DblClick(0);
-        w.whatsapp->trigger();
-        w.jitsy->trigger();
+        QTest::mouseDClick(fixture::ui(w).Text1[0], Qt::LeftButton);
+        fixture::menuItem(w, QStringLiteral("WhatsApp"))->trigger();
+        fixture::menuItem(w, QStringLiteral("Jitsy"))->trigger();
         QCOMPARE(fakes_.web.opened().size(), 3);
         QCOMPARE(fakes_.web.opened()[0].toString(),
                  QStringLiteral("https://www.qrz.com/db/PD1ABC"));
@@ -395,8 +403,10 @@ private Q_SLOTS:
             named.insert(name);
         }
         QCOMPARE(roundmodel::modeWord(w.sheet().mode()), QStringLiteral("Text6"));
-        QCOMPARE(w.exitprog->text(), QStringLiteral("Exit  programma"));
-        QCOMPARE(w.exitprog->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+        QCOMPARE(fixture::menuItem(w, QStringLiteral("Exit  programma"))->text(),
+                 QStringLiteral("Exit  programma"));
+        QCOMPARE(fixture::menuItem(w, QStringLiteral("Exit  programma"))->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_X));
     }
 
     void escapeReachesTheWindowOnlyWithoutFocus() {
@@ -424,7 +434,7 @@ private Q_SLOTS:
             title = modal->windowTitle();
             modal->close();
         });
-        w.hamlijst->trigger();
+        fixture::menuItem(w, QStringLiteral("HAM-lijst"))->trigger();
         QCOMPARE(title,
                  QStringLiteral("HAM Lijst  (verzameling regelmatige/nieuwe) ronde bezoekers"));
     }
@@ -487,7 +497,7 @@ private Q_SLOTS:
         auto window = std::make_unique<frmMain>(
             folder(), roundsheet::Services{realBoxes, fakes_.clock, fakes_.web, realTimers});
         window->load();
-        window->startupTimer->stop();
+        fixture::timer(*window, "startupTimer")->stop();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTRY_COMPARE(fixture::ui(*window).txtRondeNR->text(),
@@ -504,7 +514,7 @@ private Q_SLOTS:
             QCOMPARE(box->icon(), QMessageBox::Information);
             box->button(QMessageBox::Ok)->click();
         });
-        window->exitprog->trigger();
+        fixture::menuItem(*window, QStringLiteral("Exit  programma"))->trigger();
         QCOMPARE(title, QStringLiteral("Afsluiten en opslaan van ronde 2"));
         QCOMPARE(text,
                  QStringLiteral("Ronde is opgeslagen! Een prettige avond verder.\n 73 van QX9ZZA"));

@@ -54,13 +54,15 @@ private Q_SLOTS:
         const QString title = window->windowTitle();
         QMenu *extra = window->menuBar()->findChild<QMenu *>(QStringLiteral("extra"));
         QVERIFY(extra);
-        QVERIFY(extra->actions().contains(window->livelijst));
-        QCOMPARE(window->livelijst->text(), QStringLiteral("Live lijst delen…"));
+        QVERIFY(extra->actions().contains(
+            fixture::menuItem(*window, QStringLiteral("Live lijst delen…"))));
+        QCOMPARE(fixture::menuItem(*window, QStringLiteral("Live lijst delen…"))->text(),
+                 QStringLiteral("Live lijst delen…"));
 
-        window->livelijst->trigger();
+        fixture::menuItem(*window, QStringLiteral("Live lijst delen…"))->trigger();
         extra::frmLive *live = window->liveWindow();
         QVERIFY(live && live->isVisible());
-        window->livelijst->trigger();
+        fixture::menuItem(*window, QStringLiteral("Live lijst delen…"))->trigger();
         QCOMPARE(window->liveWindow(), live);  // the same window again
         QCOMPARE(live->windowTitle(), QStringLiteral("Live lijst delen"));
         QCOMPARE(live->cmdDelen->text(), QStringLiteral("Delen"));
@@ -111,7 +113,7 @@ private Q_SLOTS:
             fixture::Fakes fakes;
             auto window = fixture::makeMainWindow(folder(), fakes.services());
             window->setSharingFactory(serverFactory());
-            window->livelijst->trigger();
+            fixture::menuItem(*window, QStringLiteral("Live lijst delen…"))->trigger();
             extra::frmLive *live = window->liveWindow();
             QCOMPARE(live->chkOveral->text(),
                      QStringLiteral("Ook browsers buiten het lokale netwerk (bijvoorbeeld via "
@@ -139,7 +141,7 @@ private Q_SLOTS:
         window->resumeSharing();
         live::LiveShare &share = *window->liveShare();
         QVERIFY(share.isOn() && share.isOpenToAll());
-        window->livelijst->trigger();
+        fixture::menuItem(*window, QStringLiteral("Live lijst delen…"))->trigger();
         extra::frmLive *live = window->liveWindow();
         QVERIFY(live->chkOveral->isChecked());
         live->chkOveral->click();
@@ -155,7 +157,7 @@ private Q_SLOTS:
         auto window = fixture::makeMainWindow(folder(), fakes.services());
         window->setSharingFactory(serverFactory());
         TakenPort taken;
-        window->livelijst->trigger();
+        fixture::menuItem(*window, QStringLiteral("Live lijst delen…"))->trigger();
         extra::frmLive *live = window->liveWindow();
         live->txtPoort->setValue(taken.port());
         live->cmdDelen->click();
@@ -221,7 +223,7 @@ private Q_SLOTS:
         fixture::Fakes fakes;
         auto window = fixture::makeMainWindow(folder(), fakes.services());
         window->resumeSharing();
-        window->livelijst->trigger();
+        fixture::menuItem(*window, QStringLiteral("Live lijst delen…"))->trigger();
         QVERIFY(!window->liveWindow());
         QCOMPARE(fakes.messages.shown().size(), 1);
         QCOMPARE(fakes.messages.shown().front().text,

@@ -484,7 +484,7 @@ private Q_SLOTS:
         QFile::remove(path(QStringLiteral("basis")));
         printer_->queueDialogChoice(choice, kept,
                                     QStringLiteral("De keuze kon niet worden bewaard"));
-        w.printerselect->trigger();
+        fixture::menuItem(w, QStringLiteral("Printer Setup"))->trigger();
         QCOMPARE(printer_->dialogsShown(), 1);
         QCOMPARE(shownMessages(), shown);
         QCOMPARE(w.isVisible(), !restart);
@@ -500,8 +500,10 @@ private Q_SLOTS:
     void menusPrintTheSheet() {
         QFETCH(bool, exporting);
         frmMain &w = makeWindow();
-        QCOMPARE(w.rondeuitprinten->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
-        QCOMPARE(w.rondeexporteren->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+        QCOMPARE(fixture::menuItem(w, QStringLiteral("Ronde Uitprinten"))->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+P")));
+        QCOMPARE(fixture::menuItem(w, QStringLiteral("Ronde Exporteren naar PDF"))->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+E")));
         fixture::ui(w).txtKringbaasCall->setText(QStringLiteral("PA3ABC"));
         fixture::ui(w).txtKringbaasNaam->setText(QStringLiteral("Henk"));
         fixture::ui(w).txtRondeNR->setText(QStringLiteral("12"));
@@ -515,7 +517,9 @@ private Q_SLOTS:
         fixture::ui(w).cmdBeurt[1]->click();
         const storage::Round before = w.round();
 
-        (exporting ? w.rondeexporteren : w.rondeuitprinten)->trigger();
+        (exporting ? fixture::menuItem(w, QStringLiteral("Ronde Exporteren naar PDF"))
+                   : fixture::menuItem(w, QStringLiteral("Ronde Uitprinten")))
+            ->trigger();
 
         QCOMPARE(printer_->documents().size(), 1);
         const auto &document = printer_->documents()[0];
@@ -1161,7 +1165,7 @@ private Q_SLOTS:
                 QTest::keyClick(tip->textbox1, Qt::Key(closeKey));
             }
         });
-        w.help->trigger();
+        fixture::menuItem(w, QStringLiteral("Help"))->trigger();
         QVERIFY(answered);
         QCOMPARE(printer_->documents().size(), 2);
         for (const FakePrinterSurface::Document &document : printer_->documents()) {

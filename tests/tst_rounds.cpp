@@ -462,8 +462,8 @@ private Q_SLOTS:
         QTest::keyClick(dlg.OKButton, Qt::Key_Return);
         QCOMPARE(dlg.outcome(), frmDialog::Outcome::RoundBegun);
         QCOMPARE(fixture::ui(w).txtKringbaasNaam->text(), QStringLiteral("Abe"));
-        w.Timer1->stop();
-        w.tmrRondeTijd->stop();
+        fixture::timer(w, "Timer1")->stop();
+        fixture::timer(w, "tmrRondeTijd")->stop();
     }
 
     void controllerCallIsLookedUp_data() {
@@ -498,7 +498,7 @@ private Q_SLOTS:
         const QString progressBefore = fixture::ui(w).Label5->text();
         // A distance left in the calculator by an earlier station.
         fixture::ui(w).txtLoc[1]->setText(QStringLiteral("JO33AB"));
-        w.cmdCalc_Click();
+        fixture::ui(w).cmdCalc->click();
         QCOMPARE(fixture::ui(w).labDistance->text(), QStringLiteral("176"));
         dlg.Text1->setText(typed);
         dlg.Text1_LostFocus();
@@ -525,10 +525,10 @@ private Q_SLOTS:
             QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkOnly);
             QCOMPARE(fixture::ui(w).Label5->text(), progressBefore);
             QCOMPARE(fixture::ui(w).txtKringbaasCall->text(), QString());
-            QVERIFY(!w.Timer1->isActive());
+            QVERIFY(!fixture::timer(w, "Timer1")->isActive());
         }
-        w.Timer1->stop();
-        w.tmrRondeTijd->stop();
+        fixture::timer(w, "Timer1")->stop();
+        fixture::timer(w, "tmrRondeTijd")->stop();
     }
 
     void beginRound_data() {
@@ -555,7 +555,8 @@ private Q_SLOTS:
         fixture::seedTable(folder(), "ronde", fixture::numberedRounds(3));
         frmMain &w = makeWindow();
         // The clocks and the round time are started by the round; what they do is theirs.
-        for (platform::Timer *timer : {w.Timer1, w.tmrRondeTijd}) {
+        for (platform::Timer *timer :
+             {fixture::timer(w, "Timer1"), fixture::timer(w, "tmrRondeTijd")}) {
             connect(timer, &platform::Timer::timeout, this, [] {});
             timer->stop();
         }
@@ -574,15 +575,15 @@ private Q_SLOTS:
         QCOMPARE(fixture::ui(w).Label5->text(), QStringLiteral("Ronde is gestart om 20:15 uur.   "
                                                                "Verwachtte eindtijd %1 uur.")
                                                     .arg(end));
-        QVERIFY(w.Timer1->isActive());
-        QVERIFY(w.tmrRondeTijd->isActive());
+        QVERIFY(fixture::timer(w, "Timer1")->isActive());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->isActive());
         QCOMPARE(fakes_.messages.shown().size(), 0);
-        w.tmrRondeTijd_Timer();
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QTEST(fixture::ui(w).ProgressBar1->maximum(), "barMaximum");
         QCOMPARE(fixture::ui(w).ProgressBar1->minimum(), 0);
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 0);
-        w.Timer1->stop();
-        w.tmrRondeTijd->stop();
+        fixture::timer(w, "Timer1")->stop();
+        fixture::timer(w, "tmrRondeTijd")->stop();
 
         // The begun round is stored when the window closes.
         dialog_.reset();
@@ -640,9 +641,9 @@ private Q_SLOTS:
             QVERIFY(!fixture::ui(w).Command1->isEnabled());
             QCOMPARE(fixture::ui(w).txtRondeNR->text(), QStringLiteral("3"));
         }
-        QVERIFY(!w.tmrToeVoeg->isActive());
-        w.Timer1->stop();
-        w.tmrRondeTijd->stop();
+        QVERIFY(!fixture::timer(w, "tmrToeVoeg")->isActive());
+        fixture::timer(w, "Timer1")->stop();
+        fixture::timer(w, "tmrRondeTijd")->stop();
     }
 
     void closeBoxIsRefused_data() {
@@ -689,7 +690,7 @@ private Q_SLOTS:
         if (!blocked) {
             modals_->then(QStringLiteral("frmToevoegen"), escapeCallEntry);
         }
-        w.Command1_Click();
+        fixture::ui(w).Command1->click();
 
         QCOMPARE(modals_->pending(), 0);
         if (blocked) {
@@ -766,7 +767,7 @@ private Q_SLOTS:
             fixture::ui(w).Text1[cleared]->clear();
         }
         if (timerRunning) {
-            w.tmrToeVoeg->start();
+            fixture::timer(w, "tmrToeVoeg")->start();
         }
         QStringList sheet = calls(w);
         fakes_.messages.clear();
@@ -776,8 +777,8 @@ private Q_SLOTS:
         box->show();
         box->Text1->setText(typed);
         box->Text1_Enter();
-        const bool timer = w.tmrToeVoeg->isActive();
-        w.tmrToeVoeg->stop();
+        const bool timer = fixture::timer(w, "tmrToeVoeg")->isActive();
+        fixture::timer(w, "tmrToeVoeg")->stop();
 
         if (row >= 0) {
             sheet[row] = placed;
@@ -808,7 +809,7 @@ private Q_SLOTS:
         QCOMPARE(box->Text1->text(), QStringLiteral("PA3NEW"));
         QTest::keyClick(box->Text1, Qt::Key_Return);
         QCOMPARE(fixture::ui(w).Text1[0]->text(), QStringLiteral("PA3NEW"));
-        QVERIFY(w.tmrToeVoeg->isActive());
+        QVERIFY(fixture::timer(w, "tmrToeVoeg")->isActive());
         QVERIFY(!box || !box->isVisible());
 
         // The timer brings a fresh, empty box.
@@ -818,8 +819,8 @@ private Q_SLOTS:
             QCOMPARE(next->Text1->text(), QString());
             escapeCallEntry(window);
         });
-        w.tmrToeVoeg_Timer();
-        QVERIFY(!w.tmrToeVoeg->isActive());
+        QVERIFY(fixture::timer(w, "tmrToeVoeg")->fire());
+        QVERIFY(!fixture::timer(w, "tmrToeVoeg")->isActive());
         QCOMPARE(modals_->pending(), 0);
         QCOMPARE(calls(w).mid(0, 2), QStringList({"PA3NEW", ""}));
     }
@@ -877,9 +878,11 @@ private Q_SLOTS:
     void qthBoxIsUpperCase() {
         fixture::seedTable(folder(), "ronde", {{{"call1", "PA3ABC"}, {"qth1", "gouda"}}});
         frmMain &w = makeWindow();
+        QVERIFY(showWindow(w));
         platform::TextBox *qth = fixture::ui(w).Text3[0];
         QCOMPARE(qth->text(), QStringLiteral("gouda"));  // shown as stored
-        w.Text3_LostFocus(0);
+        qth->setFocus();
+        fixture::ui(w).Text4[0]->setFocus();
         QCOMPARE(qth->text(), QStringLiteral("GOUDA"));
         w.storeRound();
         QCOMPARE(storedField(folder(), "qth1").constLast(), quoted("GOUDA"));
@@ -894,15 +897,15 @@ private Q_SLOTS:
         frmMain &w = makeWindow();
         QPushButton *turn = fixture::ui(w).cmdBeurt[4];
         const QString initial = turn->text();
-        w.cmdBeurt_Click(4);  // no call in the row
+        fixture::ui(w).cmdBeurt[4]->click();  // no call in the row
         QCOMPARE(turn->text(), initial);
         QVERIFY(!turn->font().bold());
 
         fixture::ui(w).Text1[4]->setText(QStringLiteral("PD0UNK"));
-        w.cmdBeurt_Click(4);
+        fixture::ui(w).cmdBeurt[4]->click();
         QCOMPARE(turn->text(), QStringLiteral("Beurt  1"));
         QVERIFY(turn->font().bold());
-        w.cmdBeurt_Click(4);
+        fixture::ui(w).cmdBeurt[4]->click();
         QCOMPARE(turn->text(), QStringLiteral("Beurt  2"));
         // The count past 999 is the sheet's rule (tst_roundsheet).
     }
@@ -1047,8 +1050,8 @@ private Q_SLOTS:
         dlg.Text1->setText(QStringLiteral("PA3ABC"));
         dlg.Text2->setText(QStringLiteral("Henk"));
         dlg.OKButton_Click();
-        w.Timer1->stop();
-        w.tmrRondeTijd->stop();
+        fixture::timer(w, "Timer1")->stop();
+        fixture::timer(w, "tmrRondeTijd")->stop();
         QCOMPARE(storedField(folder(), "rondecall").size(), 3);
         QCOMPARE(storedField(folder(), "call1").last(), quoted("PA3ABC"));
         QCOMPARE(fixture::ui(w).Data1->caption(), QStringLiteral("Ronde : 3 van de 3"));
@@ -1058,7 +1061,7 @@ private Q_SLOTS:
         QPointer<frmToevoegen> box = new frmToevoegen(w);
         box->Text1->setText(QStringLiteral("QX9ZZA"));
         box->Text1_Enter();
-        w.tmrToeVoeg->stop();
+        fixture::timer(w, "tmrToeVoeg")->stop();
         QCOMPARE(storedField(folder(), "call2").last(), quoted("QX9ZZA"));
         QCOMPARE(storedField(folder(), "on2").last(), quoted("Maker van deze app."));
         QCOMPARE(storedField(folder(), "rondecall").size(), 3);
@@ -1083,14 +1086,14 @@ private Q_SLOTS:
         fixture::ui(w).Command1->setEnabled(true);
         if (change == QLatin1String("wis")) {
             fakes_.messages.queueAnswer(MessageAnswer::Ok);
-            w.Command3_Click();
+            fixture::ui(w).Command3->click();
         } else {
-            w.Text1_KeyUp(0, Qt::Key_Delete, Qt::NoModifier);
+            QTest::keyClick(fixture::ui(w).Text1[0], Qt::Key_Delete);
             if (change != QLatin1String("cleared")) {
                 QPointer<frmToevoegen> box = new frmToevoegen(w);
                 box->Text1->setText(change);
                 box->Text1_Enter();
-                w.tmrToeVoeg->stop();
+                fixture::timer(w, "tmrToeVoeg")->stop();
                 delete box;
                 QCOMPARE(fixture::ui(w).Text1[0]->text(), change);
             }
@@ -1126,12 +1129,12 @@ private Q_SLOTS:
     // click on "Deelnemer Toevoegen" within its 222 ms) does nothing.
     void oneCallEntryBoxAtATime() {
         frmMain &w = makeWindow();
-        w.tmrToeVoeg->start();
+        fixture::timer(w, "tmrToeVoeg")->start();
         modals_->then(QStringLiteral("frmToevoegen"), [&](QWidget *box) {
-            QVERIFY(w.tmrToeVoeg->fire());
+            QVERIFY(fixture::timer(w, "tmrToeVoeg")->fire());
             escapeCallEntry(box);
         });
-        w.Command1_Click();
+        fixture::ui(w).Command1->click();
         QCOMPARE(modals_->seen(), QStringList({"frmToevoegen"}));
     }
 
@@ -1231,9 +1234,9 @@ private Q_SLOTS:
         modals_->then(QStringLiteral("frmToevoegen"), typeCall(QStringLiteral("pd1xyz")));
         w.showStartDialog();
         QCOMPARE(modals_->pending(), 0);
-        w.Timer1->stop();
-        w.tmrRondeTijd->stop();
-        QVERIFY(w.tmrToeVoeg->isActive());
+        fixture::timer(w, "Timer1")->stop();
+        fixture::timer(w, "tmrRondeTijd")->stop();
+        QVERIFY(fixture::timer(w, "tmrToeVoeg")->isActive());
         fakes_.messages.clear();
 
         QVERIFY(showWindow(w));
@@ -1248,7 +1251,7 @@ private Q_SLOTS:
         QVERIFY(fixture::ui(w).Command1->isEnabled());
 
         modals_->then(QStringLiteral("frmToevoegen"), typeCall(QStringLiteral("PE1BAD")));
-        QVERIFY(w.tmrToeVoeg->fire());
+        QVERIFY(fixture::timer(w, "tmrToeVoeg")->fire());
         QCOMPARE(modals_->pending(), 0);
         QList<QStringList> stored = storedRecords(folder(), "ronde");
         QCOMPARE(stored.size(), 3);
@@ -1257,12 +1260,12 @@ private Q_SLOTS:
         QCOMPARE(storedField(folder(), "call3").last(), quoted("PE1BAD"));
 
         // An earlier round on screen: no calls, and the box that was coming stays away.
-        QVERIFY(w.tmrToeVoeg->isActive());
+        QVERIFY(fixture::timer(w, "tmrToeVoeg")->isActive());
         QTest::mouseClick(fixture::ui(w).Data1->firstButton(), Qt::LeftButton);
         QCOMPARE(fixture::ui(w).Data1->caption(), QStringLiteral("Ronde : 1 van de 3"));
         QVERIFY(!fixture::ui(w).Command1->isEnabled());
         QVERIFY(fixture::ui(w).Text1[1]->isReadOnly());
-        QVERIFY(w.tmrToeVoeg->fire());
+        QVERIFY(fixture::timer(w, "tmrToeVoeg")->fire());
         QCOMPARE(modals_->seen().size(), 3);  // the dialog and two call entry boxes
         QCOMPARE(storedRecords(folder(), "ronde").mid(0, 2), seeded);
 
@@ -1274,8 +1277,8 @@ private Q_SLOTS:
         QCOMPARE(fixture::ui(w).txtKringbaasCall->text(), QStringLiteral("PA3ABC"));
         QVERIFY(fixture::ui(w).Command1->isEnabled());
         modals_->then(QStringLiteral("frmToevoegen"), typeCall(QStringLiteral("QX9ZZA")));
-        w.Command1_Click();
-        w.tmrToeVoeg->stop();
+        fixture::ui(w).Command1->click();
+        fixture::timer(w, "tmrToeVoeg")->stop();
         QCOMPARE(storedField(folder(), "rondecall"),
                  QStringList({quoted("PA2"), quoted("PA3ABC")}));
         QCOMPARE(storedField(folder(), "call4").last(), quoted("QX9ZZA"));
@@ -1299,8 +1302,8 @@ private Q_SLOTS:
         dlg.Text1->setText(QStringLiteral("PE1BAD"));  // locator JO2
         dlg.Text2->setText(QStringLiteral("Piet"));
         dlg.OKButton_Click();
-        w->Timer1->stop();
-        w->tmrRondeTijd->stop();
+        fixture::timer(*w, "Timer1")->stop();
+        fixture::timer(*w, "tmrRondeTijd")->stop();
 
         QCOMPARE(slow.messages.shown().size(), 2);  // the question, and the locator's message
         QCOMPARE(fixture::ui(*w).Label5->text(),
@@ -1360,7 +1363,7 @@ private Q_SLOTS:
         newRoundDialog(w);
         fixture::ui(w).Text1[3]->setText(QStringLiteral("PD0NEW"));
         dialog_.reset();
-        w.verwijderronde_Click();
+        fixture::menuItem(w, QStringLiteral("Verwijder onderliggende ronde"))->trigger();
         QCOMPARE(fixture::ui(w).Data1->caption(), QStringLiteral("Ronde : 3 van de 3"));
         w.close();
         QCOMPARE(storedField(folder(), "rondecall"),
@@ -1372,11 +1375,10 @@ private Q_SLOTS:
     void closingOpensNothingMore() {
         writeFile("flag", "aan\r\n");
         frmMain &w = makeWindow();
-        w.tmrToeVoeg->start();
+        fixture::timer(w, "tmrToeVoeg")->start();
         w.close();
-        QVERIFY(!w.tmrToeVoeg->isActive());
-        w.tmrToeVoeg_Timer();
-        w.startupTimer_Timer();
+        QVERIFY(!fixture::timer(w, "tmrToeVoeg")->fire());
+        QVERIFY(!fixture::timer(w, "startupTimer")->fire());
         QCOMPARE(modals_->seen(), QStringList());
     }
 
@@ -1396,7 +1398,8 @@ private Q_SLOTS:
         // A row with a call keeps what was typed.
         fixture::ui(w).Text1[i + 1]->setText(QStringLiteral("PD0UNK"));
         fixture::ui(w).Text4[i + 1]->setText(QStringLiteral("hallo"));
-        w.emptyCallRule(i + 1);
+        fixture::ui(w).Text4[i + 1]->setFocus();
+        fixture::ui(w).Text1[0]->setFocus();
         QCOMPARE(fixture::ui(w).Text4[i + 1]->text(), QStringLiteral("hallo"));
     }
 
@@ -1563,13 +1566,13 @@ private Q_SLOTS:
             fixture::ui(w).Text4[i]->setText(QStringLiteral("Onderwerp"));
             fixture::ui(w).Text5[i]->setText(QStringLiteral("12"));
         }
-        w.cmdBeurt_Click(0);
-        w.cmdBeurt_Click(29);
+        fixture::ui(w).cmdBeurt[0]->click();
+        fixture::ui(w).cmdBeurt[29]->click();
         fixture::ui(w).Command1->setEnabled(adding);
         if (asked) {
             fakes_.messages.queueAnswer(answer);
         }
-        w.Command3_Click();
+        fixture::ui(w).Command3->click();
 
         QCOMPARE(fakes_.messages.shown().size(), asked ? 1 : 0);
         if (asked) {
@@ -1612,7 +1615,7 @@ private Q_SLOTS:
         fixture::seedTable(folder(), "ronde", fixture::numberedRounds(rounds));
         frmMain &w = makeWindow();
         QVERIFY(w.sheet().show(position));
-        w.verwijderronde->trigger();
+        fixture::menuItem(w, QStringLiteral("Verwijder onderliggende ronde"))->trigger();
 
         QTEST(fixture::ui(w).Data1->caption(), "caption");
         if (refused) {

@@ -63,8 +63,8 @@ void RoundTimesTest::timesOfARound() {
     QVERIFY(dir.isValid());
     frmMain w(dir.path(), fakes_.services());
     w.load();
-    w.startupTimer->stop();
-    w.Timer1->stop();
+    fixture::timer(w, "startupTimer")->stop();
+    fixture::timer(w, "Timer1")->stop();
 
     frmDialog dlg(w);
     dlg.tmrUnload->stop();
@@ -85,7 +85,7 @@ void RoundTimesTest::timesOfARound() {
         box.Text1->setText(QStringLiteral("pd1xyz"));
         box.Text1_Enter();
     }
-    w.tmrToeVoeg->stop();
+    fixture::timer(w, "tmrToeVoeg")->stop();
     QCOMPARE(fixture::ui(w).Text1[1]->text(), QStringLiteral("PD1XYZ"));
     QCOMPARE(storage::storedTimeText(w.sheet().row(1).placedAt),
              storage::storedTimeText(begin.addSecs(65)));
@@ -138,8 +138,8 @@ void RoundTimesTest::adifOfTheRoundOnScreen() {
     frmMain w(dir.path(), fakes_.services());
     w.setFileChooser(&files);
     w.load();
-    w.startupTimer->stop();
-    w.Timer1->stop();
+    fixture::timer(w, "startupTimer")->stop();
+    fixture::timer(w, "Timer1")->stop();
     QCOMPARE(fixture::ui(w).Text1[1]->text(), QStringLiteral("PD1XYZ"));
     fixture::ui(w).txtRondeNR->setText(QStringLiteral("7"));
 
@@ -149,7 +149,7 @@ void RoundTimesTest::adifOfTheRoundOnScreen() {
         fakes_.messages.clear();
         fakes_.messages.queueInput(QString::fromLatin1(mode));
         files.queueAnswer(out);
-        w.adifronde_Click();
+        fixture::menuItem(w, QStringLiteral("Ronde exporteren naar ADIF…"))->trigger();
         QCOMPARE(fakes_.messages.pendingInputs(), 0);
         QCOMPARE(files.pendingAnswers(), 0);
         offered << fakes_.messages.asked().last().defaultText;
@@ -177,7 +177,7 @@ void RoundTimesTest::adifOfTheRoundOnScreen() {
     fakes_.messages.clear();
     fakes_.messages.queueInput(QStringLiteral("CW"));
     files.queueAnswer(out);
-    w.adifronde_Click();
+    fixture::menuItem(w, QStringLiteral("Ronde exporteren naar ADIF…"))->trigger();
     QVERIFY(QFile::exists(out));
     QCOMPARE(fakes_.messages.shown().last().text,
              QStringLiteral("1 verbinding(en) geschreven naar %1\n\nDe modus is niet bewaard voor "
@@ -187,7 +187,7 @@ void RoundTimesTest::adifOfTheRoundOnScreen() {
     // An unknown mode is refused, and nothing is written.
     fakes_.messages.clear();
     fakes_.messages.queueInput(QStringLiteral("Telepathie"));
-    w.adifronde_Click();
+    fixture::menuItem(w, QStringLiteral("Ronde exporteren naar ADIF…"))->trigger();
     QCOMPARE(files.pendingAnswers(), 0);
     QCOMPARE(fakes_.messages.shown().size(), 1);
     QVERIFY(fakes_.messages.shown().last().text.startsWith(
@@ -247,8 +247,8 @@ void RoundTimesTest::exportsThatCannotBeWritten() {
     frmMain w(dir.path(), fakes_.services());
     w.setFileChooser(&files);
     w.load();
-    w.startupTimer->stop();
-    w.Timer1->stop();
+    fixture::timer(w, "startupTimer")->stop();
+    fixture::timer(w, "Timer1")->stop();
     QCOMPARE(fixture::ui(w).Text1[1]->text(), QStringLiteral("PD1XYZ"));
 
     fakes_.messages.clear();
@@ -257,9 +257,9 @@ void RoundTimesTest::exportsThatCannotBeWritten() {
         fakes_.messages.queueInput(QStringLiteral("FM"));
     }
     if (adif) {
-        w.adifronde_Click();
+        fixture::menuItem(w, QStringLiteral("Ronde exporteren naar ADIF…"))->trigger();
     } else {
-        w.hamexport_Click();
+        fixture::menuItem(w, QStringLiteral("HAM-lijst exporteren…"))->trigger();
     }
     QVERIFY(!files.limit || files.limit->ok());
     files.limit.reset();
@@ -301,13 +301,13 @@ void RoundTimesTest::hamListExportFromAFullDisk() {
     frmMain w(data, fakes_.services());
     w.setFileChooser(&files);
     w.load();
-    w.startupTimer->stop();
-    w.Timer1->stop();
+    fixture::timer(w, "startupTimer")->stop();
+    fixture::timer(w, "Timer1")->stop();
     QVERIFY(disk.fill());
 
     const QString out = QDir(dir.path()).filePath(QStringLiteral("HAM-lijst.csv"));
     files.queueAnswer(out);
-    w.hamexport_Click();
+    fixture::menuItem(w, QStringLiteral("HAM-lijst exporteren…"))->trigger();
     QCOMPARE(files.pendingAnswers(), 0);
     QCOMPARE(fakes_.messages.shown().size(), 1);
     QCOMPARE(fakes_.messages.shown()[0].text, QStringLiteral("0 hams geschreven naar %1").arg(out));

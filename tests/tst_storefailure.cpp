@@ -157,8 +157,8 @@ private Q_SLOTS:
             dlg.Text1->setText(QStringLiteral("PI4ZUD"));
             dlg.Text2->setText(QStringLiteral("Henk"));
             dlg.OKButton_Click();
-            w.Timer1->stop();
-            w.tmrRondeTijd->stop();
+            fixture::timer(w, "Timer1")->stop();
+            fixture::timer(w, "tmrRondeTijd")->stop();
         }
         fixture::ui(w).Text2[0]->setText(QStringLiteral("Piet"));
         OtherProgram other(database());

@@ -91,7 +91,7 @@ private:
         w_ = std::make_unique<frmMain>(dir_->path(), fakes_.services());
         w_->load();
         // The start-up timers are driven by hand here; the clocks run.
-        w_->startupTimer->stop();
+        fixture::timer(*w_, "startupTimer")->stop();
         return *w_;
     }
 
@@ -100,7 +100,7 @@ private:
     frmMain &roundWithPlan(const QByteArray &rondetijd) {
         writeFile("rondetijd", rondetijd + "\r\n");
         frmMain &w = makeWindow();
-        w.tmrRondeTijd->start();
+        fixture::timer(w, "tmrRondeTijd")->start();
         return w;
     }
 
@@ -160,21 +160,21 @@ private Q_SLOTS:
 
     void clocksShowLocalAndUtcTime() {
         frmMain &w = makeWindow();
-        QVERIFY(w.Timer1->isActive());
-        QCOMPARE(w.Timer1->interval(), 100);
+        QVERIFY(fixture::timer(w, "Timer1")->isActive());
+        QCOMPARE(fixture::timer(w, "Timer1")->interval(), 100);
         fakes_.clock.setLocalNow(QDateTime(QDate(2026, 12, 10), QTime(14, 3, 9)));
         fakes_.clock.setUtcNow(QDateTime(QDate(2026, 12, 10), QTime(8, 5, 0), QTimeZone::utc()));
-        QVERIFY(w.Timer1->fire());
+        QVERIFY(fixture::timer(w, "Timer1")->fire());
         QCOMPARE(fixture::ui(w).lblKlok->text(), QStringLiteral("14:03:09"));
         QCOMPARE(fixture::ui(w).lblUTC->text(), QStringLiteral("08:05:00"));
         // The clocks tick on; the week label stays as the start filled it.
         const QString week = fixture::ui(w).lblWeek->text();
         advanceSecs(61);
-        QVERIFY(w.Timer1->fire());
+        QVERIFY(fixture::timer(w, "Timer1")->fire());
         QCOMPARE(fixture::ui(w).lblKlok->text(), QStringLiteral("14:04:10"));
         QCOMPARE(fixture::ui(w).lblUTC->text(), QStringLiteral("08:06:01"));
         QCOMPARE(fixture::ui(w).lblWeek->text(), week);
-        QVERIFY(w.Timer1->isActive());
+        QVERIFY(fixture::timer(w, "Timer1")->isActive());
     }
 
     // A screen reader reads what the window shows: the clocks, the week, the round number and the
@@ -185,7 +185,7 @@ private Q_SLOTS:
         fakes_.clock.setLocalNow(QDateTime(QDate(2026, 12, 10), QTime(14, 3, 9)));
         fakes_.clock.setUtcNow(QDateTime(QDate(2026, 12, 10), QTime(8, 5, 0), QTimeZone::utc()));
         frmMain &w = makeWindow();
-        QVERIFY(w.Timer1->fire());
+        QVERIFY(fixture::timer(w, "Timer1")->fire());
         fixture::ui(w).txtRondeNR->setText(QStringLiteral("17"));
         fixture::ui(w).Label5->setText(
             QStringLiteral("Ronde is gestart om 14:03 uur.   "
@@ -365,13 +365,14 @@ private Q_SLOTS:
     // half at 30 s, full with one warning at 60 s, nothing more after.
     void oneMinutePlanFillsInOneMinute() {
         frmMain &w = roundWithPlan("1");
-        QVERIFY(w.tmrRondeTijd->isActive());
-        QVERIFY(w.tmrRondeTijd->interval() >= 100);  // no wake-ups the screen does not need
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->isActive());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->interval() >=
+                100);  // no wake-ups the screen does not need
 
         advanceSecs(30);
         // A busy event loop that delivers many ticks at once counts nothing extra.
         for (int i = 0; i < 100; ++i) {
-            QVERIFY(w.tmrRondeTijd->fire());
+            QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         }
         QCOMPARE(fixture::ui(w).ProgressBar1->minimum(), 0);
         QCOMPARE(fixture::ui(w).ProgressBar1->maximum(), 3540);
@@ -380,19 +381,19 @@ private Q_SLOTS:
 
         // A stalled event loop whose next tick comes late loses nothing either.
         fakes_.clock.advanceMs(29999);
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 3539);
         QVERIFY(fakes_.messages.shown().isEmpty());
 
         fakes_.clock.advanceMs(1);
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 3540);
         QCOMPARE(shownTexts(), QStringList{kTimeUp});
         verifyPlainBoxes();
-        QVERIFY(!w.tmrRondeTijd->isActive());
+        QVERIFY(!fixture::timer(w, "tmrRondeTijd")->isActive());
 
         advanceSecs(600);
-        QVERIFY(!w.tmrRondeTijd->fire());
+        QVERIFY(!fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 3540);
         QCOMPARE(fakes_.messages.shown().size(), 1);
     }
@@ -404,9 +405,9 @@ private Q_SLOTS:
         int firedDuringWarning = -1;
         fakes_.messages.whileShown = [&] {
             advanceSecs(5);
-            firedDuringWarning = int(w.tmrRondeTijd->fire());
+            firedDuringWarning = int(fixture::timer(w, "tmrRondeTijd")->fire());
         };
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(firedDuringWarning, 0);
         QCOMPARE(shownTexts(), QStringList{kTimeUp});
     }
@@ -427,7 +428,7 @@ private Q_SLOTS:
         QCOMPARE(fakes_.messages.shown().size(), 1);  // the locator's question
         QCOMPARE(storage::storedTimeText(w.sheet().beginTime()),
                  storage::storedTimeText(asked.addSecs(20)));
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 0);
 
         fakes_.messages.whileShown = [this] { advanceSecs(15); };
@@ -436,7 +437,7 @@ private Q_SLOTS:
             box.Text1->setText(QStringLiteral("PD1BAD"));
             box.Text1_Enter();
         }
-        w.tmrToeVoeg->stop();
+        fixture::timer(w, "tmrToeVoeg")->stop();
         QCOMPARE(fakes_.messages.shown().size(), 2);
         QCOMPARE(storage::storedTimeText(w.sheet().row(1).placedAt),
                  storage::storedTimeText(asked.addSecs(35)));
@@ -446,29 +447,29 @@ private Q_SLOTS:
     void pauseAndResume() {
         frmMain &w = roundWithPlan("1");
         advanceSecs(20);
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 1180);
 
         advanceSecs(1);
         QTest::mouseClick(fixture::ui(w).ProgressBar1, Qt::LeftButton);
         QCOMPARE(shownTexts(), QStringList{kPaused});
-        QVERIFY(!w.tmrRondeTijd->isActive());
+        QVERIFY(!fixture::timer(w, "tmrRondeTijd")->isActive());
         QCOMPARE(label5Colour(w), kRed);
 
         advanceSecs(600);
         QTest::mouseClick(fixture::ui(w).ProgressBar1, Qt::LeftButton);
         QCOMPARE(shownTexts(), (QStringList{kPaused, kResumed}));
         verifyPlainBoxes();
-        QVERIFY(w.tmrRondeTijd->isActive());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->isActive());
         QCOMPARE(label5Colour(w), w.palette().color(QPalette::ButtonText));
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 21 * 59);
 
         advanceSecs(38);
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(fakes_.messages.shown().size(), 2);
         advanceSecs(1);
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(shownTexts().last(), kTimeUp);
     }
 
@@ -479,20 +480,20 @@ private Q_SLOTS:
         QTest::mousePress(fixture::ui(w).ProgressBar1, Qt::LeftButton);
         QTest::mouseRelease(fixture::ui(w).ProgressBar1, Qt::LeftButton, {}, QPoint(-5, -5));
         QVERIFY(fakes_.messages.shown().isEmpty());
-        QVERIFY(w.tmrRondeTijd->isActive());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->isActive());
     }
 
     // Without a round the timer stands still; a click on the bar starts it.
     void clickWithoutARoundStartsTheRoundTime() {
         writeFile("rondetijd", "1\r\n");
         frmMain &w = makeWindow();
-        QVERIFY(!w.tmrRondeTijd->isActive());
+        QVERIFY(!fixture::timer(w, "tmrRondeTijd")->isActive());
         advanceSecs(600);
-        w.ProgressBar1_Click();
+        QTest::mouseClick(fixture::ui(w).ProgressBar1, Qt::LeftButton);
         QCOMPARE(shownTexts(), QStringList{kResumed});
-        QVERIFY(w.tmrRondeTijd->isActive());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->isActive());
         advanceSecs(6);
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 6 * 59);
     }
 
@@ -501,22 +502,22 @@ private Q_SLOTS:
     void restartAfterTheWarningWarnsAgain() {
         frmMain &w = roundWithPlan("1");
         advanceSecs(60);
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(shownTexts(), QStringList{kTimeUp});
 
-        fakes_.messages.whileShown = [&] { QVERIFY(w.tmrRondeTijd->fire()); };
-        w.ProgressBar1_Click();
+        fakes_.messages.whileShown = [&] { QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire()); };
+        QTest::mouseClick(fixture::ui(w).ProgressBar1, Qt::LeftButton);
         QCOMPARE(shownTexts(), (QStringList{kTimeUp, kResumed}));
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 3540);
-        QVERIFY(w.tmrRondeTijd->isActive());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->isActive());
 
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(shownTexts(), (QStringList{kTimeUp, kResumed, kTimeUp}));
-        QVERIFY(!w.tmrRondeTijd->isActive());
+        QVERIFY(!fixture::timer(w, "tmrRondeTijd")->isActive());
 
         // A new round begun in the same run is up at once as well.
-        w.tmrRondeTijd->start();
-        QVERIFY(w.tmrRondeTijd->fire());
+        fixture::timer(w, "tmrRondeTijd")->start();
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(fakes_.messages.shown().size(), 4);
     }
 
@@ -536,18 +537,18 @@ private Q_SLOTS:
             writeFile("rondetijd", rondetijd);
         }
         frmMain &w = makeWindow();
-        w.tmrRondeTijd->start();
+        fixture::timer(w, "tmrRondeTijd")->start();
         advanceSecs(3 * 3600);
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 0);
         QVERIFY(fixture::ui(w).ProgressBar1->maximum() > fixture::ui(w).ProgressBar1->minimum());
         QVERIFY(fakes_.messages.shown().isEmpty());
-        QVERIFY(w.tmrRondeTijd->isActive());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->isActive());
 
         fakes_.messages.queueInput(QStringLiteral("1"));
-        w.rondetijd_Click();
+        fixture::menuItem(w, QStringLiteral("Ronde Tijd"))->trigger();
         advanceSecs(30);
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 1770);
     }
 
@@ -557,9 +558,9 @@ private Q_SLOTS:
     void roundBegunInTheStartDialog() {
         writeFile("rondetijd", "1\r\n");
         frmMain &w = makeWindow();
-        w.ProgressBar1_Click();
+        QTest::mouseClick(fixture::ui(w).ProgressBar1, Qt::LeftButton);
         advanceSecs(10);
-        w.ProgressBar1_Click();
+        QTest::mouseClick(fixture::ui(w).ProgressBar1, Qt::LeftButton);
         QCOMPARE(label5Colour(w), kRed);
         advanceSecs(600);
 
@@ -571,11 +572,11 @@ private Q_SLOTS:
         dialog.Text2->setText(QStringLiteral("Henk"));
         dialog.OKButton_Click();
         QCOMPARE(dialog.outcome(), roundsheet::frmDialog::Outcome::RoundBegun);
-        QVERIFY(w.tmrRondeTijd->isActive());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->isActive());
         QCOMPARE(label5Colour(w), w.palette().color(QPalette::ButtonText));
 
         advanceSecs(30);
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 40 * 59);
     }
 
@@ -588,12 +589,12 @@ private Q_SLOTS:
             "eindtijd 21:00 uur.");
         w.sheet().setText(roundmodel::Field::Progress, progress);
         advanceSecs(600);
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QVERIFY(fixture::ui(w).ProgressBar1->value() > 0);
 
         // 90 minutes at 20:25 from the menu.
         fakes_.messages.queueInput(QStringLiteral("90"));
-        w.rondetijd->trigger();
+        fixture::menuItem(w, QStringLiteral("Ronde Tijd"))->trigger();
         QCOMPARE(fakes_.messages.asked().size(), 1);
         const auto &asked = fakes_.messages.asked()[0];
         QCOMPARE(asked.prompt, QStringLiteral("Voer de geplande rondetijd in minuten in: "));
@@ -604,18 +605,19 @@ private Q_SLOTS:
         QCOMPARE(fixture::ui(w).Label5->text(),
                  progress + QStringLiteral("  Geplande eindtijd 21:55 uur."));
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 0);
-        QVERIFY(w.tmrRondeTijd->isActive());  // neither started nor stopped by the menu
-        QVERIFY(w.Timer1->isActive());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")
+                    ->isActive());  // neither started nor stopped by the menu
+        QVERIFY(fixture::timer(w, "Timer1")->isActive());
 
         // The count starts again: after 45 of the 90 minutes the bar is half full.
         advanceSecs(45 * 60);
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(fixture::ui(w).ProgressBar1->maximum(), 90 * 3540);
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 45 * 3540);
 
         // Used twice, two planned ends stand after each other; the old value is the default.
         fakes_.messages.queueInput(QStringLiteral("30"));
-        w.rondetijd_Click();
+        fixture::menuItem(w, QStringLiteral("Ronde Tijd"))->trigger();
         QCOMPARE(fakes_.messages.asked()[1].defaultText, QStringLiteral("90"));
         QCOMPARE(fixture::ui(w).Label5->text(),
                  progress + QStringLiteral("  Geplande eindtijd 21:55 uur.") +
@@ -657,7 +659,7 @@ private Q_SLOTS:
         frmMain &w = makeWindow();
         const QString before = fixture::ui(w).Label5->text();
         fakes_.messages.queueInput(answer);
-        w.rondetijd_Click();
+        fixture::menuItem(w, QStringLiteral("Ronde Tijd"))->trigger();
         QCOMPARE(fixture::ui(w).Label5->text(), before + appended);
         QCOMPARE(readFile("rondetijd"), answer.toLatin1() + "\r\n");
         QCOMPARE(w.sheet().plannedTime(), answer);
@@ -672,11 +674,11 @@ private Q_SLOTS:
                 QCOMPARE(fixture::ui(w).ProgressBar1->value(), 0);
                 QVERIFY(fakes_.messages.shown().isEmpty());
             }
-            w.tmrRondeTijd->start();
+            fixture::timer(w, "tmrRondeTijd")->start();
             advanceSecs(3600);
-            w.tmrRondeTijd_Timer();
+            QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         }
-        w.tmrRondeTijd->stop();
+        fixture::timer(w, "tmrRondeTijd")->stop();
     }
 
     // Cancel, or an empty answer, changes nothing: not the file, not the text, not the count.
@@ -689,15 +691,15 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, answer);
         frmMain &w = roundWithPlan("1");
         advanceSecs(30);
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         const QString progress = fixture::ui(w).Label5->text();
         fakes_.messages.queueInput(answer);
-        w.rondetijd_Click();
+        fixture::menuItem(w, QStringLiteral("Ronde Tijd"))->trigger();
         QCOMPARE(fakes_.messages.asked().size(), 1);
         QCOMPARE(readFile("rondetijd"), QByteArray("1\r\n"));
         QCOMPARE(fixture::ui(w).Label5->text(), progress);
         QCOMPARE(w.sheet().plannedTime(), QStringLiteral("1"));
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 1770);
     }
 
@@ -705,11 +707,11 @@ private Q_SLOTS:
     void noWarningOverTheInputBox() {
         frmMain &w = roundWithPlan("1");
         advanceSecs(60);
-        fakes_.messages.whileShown = [&] { QVERIFY(w.tmrRondeTijd->fire()); };
+        fakes_.messages.whileShown = [&] { QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire()); };
         fakes_.messages.queueInput(std::nullopt);
-        w.rondetijd_Click();
+        fixture::menuItem(w, QStringLiteral("Ronde Tijd"))->trigger();
         QVERIFY(fakes_.messages.shown().isEmpty());
-        QVERIFY(w.tmrRondeTijd->fire());
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
         QCOMPARE(shownTexts(), QStringList{kTimeUp});
     }
 
@@ -721,7 +723,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(file("rondetijd")));
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("rondetijd")));
         fakes_.messages.queueInput(QStringLiteral("1"));
-        w.rondetijd_Click();
+        fixture::menuItem(w, QStringLiteral("Ronde Tijd"))->trigger();
         QCOMPARE(w.sheet().plannedTime(), QStringLiteral("1"));
         QVERIFY(fixture::ui(w).Label5->text().endsWith(
             QStringLiteral("  Geplande eindtijd 20:16 uur.")));
@@ -737,12 +739,13 @@ private Q_SLOTS:
     void speechToggleAlternates() {
         writeFile("stem", "1\r\n");
         frmMain &w = makeWindow();
-        QVERIFY(w.spraak->isChecked());
+        QVERIFY(fixture::menuItem(w, QStringLiteral("Spraak "))->isChecked());
         const QList<QByteArray> expected = {"0\r\n", "1\r\n", "0\r\n"};
         for (qsizetype i = 0; i < expected.size(); ++i) {
-            w.spraak->trigger();
+            fixture::menuItem(w, QStringLiteral("Spraak "))->trigger();
             QCOMPARE(readFile("stem"), expected[i]);
-            QCOMPARE(w.spraak->isChecked(), expected[i] == "1\r\n");
+            QCOMPARE(fixture::menuItem(w, QStringLiteral("Spraak "))->isChecked(),
+                     expected[i] == "1\r\n");
             QCOMPARE(fakes_.messages.shown().size(), i + 1);
             QCOMPARE(fakes_.messages.shown().last().text, kSpeech);
         }
@@ -753,8 +756,8 @@ private Q_SLOTS:
     void speechTickThatCannotBeWritten() {
         frmMain &w = makeWindow();
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("stem")));
-        w.spraak->trigger();
-        QVERIFY(w.spraak->isChecked());
+        fixture::menuItem(w, QStringLiteral("Spraak "))->trigger();
+        QVERIFY(fixture::menuItem(w, QStringLiteral("Spraak "))->isChecked());
         QCOMPARE(fakes_.messages.shown().size(), 2);
         QCOMPARE(fakes_.messages.shown()[0].text,
                  QStringLiteral("De keuze voor Spraak is niet bewaard: het bestand stem kan niet "
