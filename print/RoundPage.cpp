@@ -106,7 +106,7 @@ QString wholeNumberForm(const QString &text) {
     return QString::number(whole, 'f', 0);
 }
 
-QString roundDocumentName(const RoundSheet &sheet) {
+QString roundDocumentName(const PrintedRound &sheet) {
     QString name = QStringLiteral("Ronde");
     if (!sheet.roundNumber.trimmed().isEmpty()) {
         name += QLatin1Char(' ') + sheet.roundNumber.trimmed();
@@ -117,7 +117,8 @@ QString roundDocumentName(const RoundSheet &sheet) {
     return name;
 }
 
-void drawRoundPage(platform::PrinterSurface &surface, const RoundSheet &sheet, const QImage &logo) {
+void drawRoundPage(platform::PrinterSurface &surface, const PrintedRound &sheet,
+                   const QImage &logo) {
     surface.setPortrait();
     surface.setTextColor(Qt::black);
     surface.drawPicture(logo, QRect(600, 700, 1450, 1450));
@@ -157,13 +158,9 @@ void drawRoundPage(platform::PrinterSurface &surface, const RoundSheet &sheet, c
             }
             printAt(surface, kKmLeft, y, QStringLiteral(" Km"));
         }
-        // "Beurt  " and the count: its last two characters are printed.
-        const QString &caption = sheet.turnCaptions[size_t(i)];
-        if (caption.size() > 5) {
-            const QString turns = wholeNumberForm(caption.right(2));
-            if (!turns.isEmpty()) {
-                printAt(surface, kTurnsLeft, y, turns);
-            }
+        // The turns a station had, as "3 x".
+        if (const int turns = sheet.turns[size_t(i)]; turns > 0) {
+            printAt(surface, kTurnsLeft, y, QString::number(turns));
             printAt(surface, kTimesLeft, y, QStringLiteral("x"));
         }
     }

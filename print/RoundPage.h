@@ -15,14 +15,14 @@ class PrinterSurface;
 namespace print {
 
 // What the printed participant list shows: the round as the sheet shows it, the station data
-// and the captions of the turn buttons.
-struct RoundSheet {
+// and how many turns each row's station had.
+struct PrintedRound {
     storage::Round round;
     QString roundNumber;
     QString clubCall;
     QString frequency;
     QString unit;  // after the frequency
-    std::array<QString, storage::Round::kRows> turnCaptions;
+    std::array<int, storage::Round::kRows> turns{};
     int year = 0;  // of the closing line
 };
 
@@ -38,9 +38,10 @@ inline const QColor kButtonShadow{160, 160, 160};
 
 // Draws the participant list as one portrait page. The document is left open: the caller ends
 // it.
-void drawRoundPage(platform::PrinterSurface &surface, const RoundSheet &sheet, const QImage &logo);
+void drawRoundPage(platform::PrinterSurface &surface, const PrintedRound &sheet,
+                   const QImage &logo);
 
 // The name of the document: the printer's job name and the name offered for the PDF file.
-QString roundDocumentName(const RoundSheet &sheet);
+QString roundDocumentName(const PrintedRound &sheet);
 
 }  // namespace print

@@ -23,7 +23,7 @@ QImage roundLogo() {
 }
 
 PrintOutcome printRoundPage(QWidget *owner, platform::PrinterSurface &printer,
-                            platform::MessageBoxes &messages, const RoundSheet &sheet) {
+                            platform::MessageBoxes &messages, const PrintedRound &sheet) {
     if (printer.deviceName() != kPdfPrinter &&
         messages.show(owner, QStringLiteral("Je gaat deze ronde uitprinten"),
                       platform::MessageStyle::OkCancel,
@@ -50,14 +50,14 @@ void showPrintFailure(QWidget *owner, platform::MessageBoxes &messages, const QS
 }
 
 void printRound(QWidget *owner, platform::PrinterSurface &printer, platform::MessageBoxes &messages,
-                const RoundSheet &sheet) {
+                const PrintedRound &sheet) {
     if (printRoundPage(owner, printer, messages, sheet) == PrintOutcome::Failed) {
         showPrintFailure(owner, messages, printer.lastError());
     }
 }
 
 void exportRound(QWidget *owner, platform::PrinterSurface &printer,
-                 platform::MessageBoxes &messages, const RoundSheet &sheet) {
+                 platform::MessageBoxes &messages, const PrintedRound &sheet) {
     const QString previous = printer.deviceName();
     selectByName(printer, kPdfPrinter);
     // Without a PDF printer nothing is exported, not even to paper.

@@ -12,8 +12,8 @@ namespace roundsheet {
 namespace {
 
 // The list as the sheet shows it now.
-print::RoundSheet printedSheet(const frmMain &w) {
-    print::RoundSheet sheet;
+print::PrintedRound printedRound(const frmMain &w) {
+    print::PrintedRound sheet;
     using roundmodel::Field;
     const roundmodel::RoundSheet &shown = w.sheet();
     sheet.round = shown.round();
@@ -22,7 +22,7 @@ print::RoundSheet printedSheet(const frmMain &w) {
     sheet.frequency = shown.text(Field::Frequency);
     sheet.unit = shown.text(Field::Unit);
     for (int i = 0; i < frmMain::kRows; ++i) {
-        sheet.turnCaptions[size_t(i)] = shown.turnCaption(i);
+        sheet.turns[size_t(i)] = shown.row(i).turns;
     }
     sheet.year = w.services().clock.localNow().date().year();
     return sheet;
@@ -36,13 +36,13 @@ platform::PrinterSurface *frmMain::printer() const {
 
 void frmMain::rondeuitprinten_Click() {
     if (platform::PrinterSurface *surface = printer()) {
-        print::printRound(this, *surface, services_.messages, printedSheet(*this));
+        print::printRound(this, *surface, services_.messages, printedRound(*this));
     }
 }
 
 void frmMain::rondeexporteren_Click() {
     if (platform::PrinterSurface *surface = printer()) {
-        print::exportRound(this, *surface, services_.messages, printedSheet(*this));
+        print::exportRound(this, *surface, services_.messages, printedRound(*this));
     }
 }
 

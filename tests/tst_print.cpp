@@ -41,7 +41,7 @@ using roundsheet::frmMain;
 Q_DECLARE_METATYPE(platform::DocumentResult)
 Q_DECLARE_METATYPE(platform::MessageStyle)
 Q_DECLARE_METATYPE(platform::MessageAnswer)
-Q_DECLARE_METATYPE(print::RoundSheet)
+Q_DECLARE_METATYPE(print::PrintedRound)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(platform::QueueState::Kind)
 
@@ -142,8 +142,8 @@ QStringList rowTexts(const QList<FakePrinterSurface::Op> &ops) {
     return texts;
 }
 
-print::RoundSheet stationSheet() {
-    print::RoundSheet sheet;
+print::PrintedRound stationSheet() {
+    print::PrintedRound sheet;
     sheet.round.controllerCall = QStringLiteral("PA3ABC");
     sheet.round.controllerName = QStringLiteral("Henk");
     sheet.round.date = kDate;
@@ -151,23 +151,20 @@ print::RoundSheet stationSheet() {
     sheet.clubCall = QStringLiteral("PI4ZUD");
     sheet.frequency = QStringLiteral("145.550");
     sheet.unit = QStringLiteral("Mhz");
-    for (QString &caption : sheet.turnCaptions) {
-        caption = QStringLiteral("Beurt");
-    }
     sheet.year = 2026;
     return sheet;
 }
 
 // A round of 30 stations, each with its own call, name, QTH, distance and turns.
-print::RoundSheet fullSheet() {
-    print::RoundSheet sheet = stationSheet();
+print::PrintedRound fullSheet() {
+    print::PrintedRound sheet = stationSheet();
     for (int i = 0; i < storage::Round::kRows; ++i) {
         storage::Participant &p = sheet.round.participants[size_t(i)];
         p.call = QStringLiteral("PD%1XYZ").arg(i + 10);
         p.name = QStringLiteral("Naam%1").arg(i + 1);
         p.qth = QStringLiteral("PLAATS%1").arg(i + 1);
         p.distance = QString::number(10 * i + 5);
-        sheet.turnCaptions[size_t(i)] = QStringLiteral("Beurt  %1").arg(i % 4 + 1);
+        sheet.turns[size_t(i)] = i % 4 + 1;
     }
     return sheet;
 }
@@ -237,19 +234,19 @@ private Q_SLOTS:
     // --- the page -----------------------------------------------------------------------------
 
     void emptyRoundPage_data() {
-        QTest::addColumn<print::RoundSheet>("sheet");
+        QTest::addColumn<print::PrintedRound>("sheet");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("footer");
         QTest::newRow("station data") << stationSheet() << "Radioronde PI4ZUD van " + kDate
                                       << "Kringbaas: PA3ABC, Henk via PI4ZUD op 145.550 Mhz";
         // Nothing is trimmed: the separators of empty fields stay.
-        print::RoundSheet bare;
+        print::PrintedRound bare;
         bare.year = 2031;
         QTest::newRow("all fields empty") << bare << "Radioronde  van "
                                           << "Kringbaas: ,  via  op  ";
     }
     void emptyRoundPage() {
-        QFETCH(print::RoundSheet, sheet);
+        QFETCH(print::PrintedRound, sheet);
         QFETCH(QString, title);
         QFETCH(QString, footer);
         print::drawRoundPage(*printer_, sheet, print::roundLogo());
@@ -289,41 +286,42 @@ private Q_SLOTS:
     // Each column of a row on its own; a row keeps its place when rows above it are empty.
     void rowColumns_data() {
         QTest::addColumn<int>("row");
-        QTest::addColumn<QStringList>("fields");  // call, name, QTH, distance, turn caption
+        QTest::addColumn<QStringList>("fields");  // call, name, QTH, distance, turns
         QTest::addColumn<QStringList>("printed");
         QTest::newRow("full first row")
-            << 0 << QStringList{"PA3ABC", "Henk", "DELFT", "176", "Beurt  3"}
+            << 0 << QStringList{"PA3ABC", "Henk", "DELFT", "176", "3"}
             << QStringList{"780,3400 PA3ABC", "2300,3400 Henk", "5600,3400 DELFT", "8400,3400 176",
                            "9000,3400  Km",   "10240,3400 3",   "10550,3400 x"};
         QTest::newRow("name without call")
-            << 4 << QStringList{"", "Henk", "", "", "Beurt"} << QStringList{"2300,4800 Henk"};
-        QTest::newRow("last row") << 29 << QStringList{"PE1BAD", "", "", "", "Beurt"}
+            << 4 << QStringList{"", "Henk", "", "", "0"} << QStringList{"2300,4800 Henk"};
+        QTest::newRow("last row") << 29 << QStringList{"PE1BAD", "", "", "", "0"}
                                   << QStringList{"780,13550 PE1BAD"};
         QTest::newRow("distance 0")
-            << 1 << QStringList{"", "", "", "0", "Beurt"} << QStringList{"9000,3750  Km"};
-        QTest::newRow("distance ver") << 1 << QStringList{"", "", "", "ver", "Beurt"}
+            << 1 << QStringList{"", "", "", "0", "0"} << QStringList{"9000,3750  Km"};
+        QTest::newRow("distance ver") << 1 << QStringList{"", "", "", "ver", "0"}
                                       << QStringList{"8400,3750 ver", "9000,3750  Km"};
-        QTest::newRow("distance 175.5") << 1 << QStringList{"", "", "", "175.5", "Beurt"}
+        QTest::newRow("distance 175.5") << 1 << QStringList{"", "", "", "175.5", "0"}
                                         << QStringList{"8400,3750 176", "9000,3750  Km"};
-        QTest::newRow("turns 12") << 2 << QStringList{"", "", "", "", "Beurt  12"}
+        QTest::newRow("turns 12") << 2 << QStringList{"", "", "", "", "12"}
                                   << QStringList{"10240,4100 12", "10550,4100 x"};
-        QTest::newRow("turns 105") << 2 << QStringList{"", "", "", "", "Beurt  105"}
-                                   << QStringList{"10240,4100 5", "10550,4100 x"};
-        QTest::newRow("turns 100")
-            << 2 << QStringList{"", "", "", "", "Beurt  100"} << QStringList{"10550,4100 x"};
-        QTest::newRow("no caption") << 2 << QStringList{"", "", "", "", ""} << QStringList{};
+        // A count of three figures is printed whole.
+        QTest::newRow("turns 105") << 2 << QStringList{"", "", "", "", "105"}
+                                   << QStringList{"10240,4100 105", "10550,4100 x"};
+        QTest::newRow("turns 100") << 2 << QStringList{"", "", "", "", "100"}
+                                   << QStringList{"10240,4100 100", "10550,4100 x"};
+        QTest::newRow("no turns") << 2 << QStringList{"", "", "", "", "0"} << QStringList{};
     }
     void rowColumns() {
         QFETCH(int, row);
         QFETCH(QStringList, fields);
         QFETCH(QStringList, printed);
-        print::RoundSheet sheet = stationSheet();
+        print::PrintedRound sheet = stationSheet();
         storage::Participant &p = sheet.round.participants[size_t(row)];
         p.call = fields[0];
         p.name = fields[1];
         p.qth = fields[2];
         p.distance = fields[3];
-        sheet.turnCaptions[size_t(row)] = fields[4];
+        sheet.turns[size_t(row)] = fields[4].toInt();
         print::drawRoundPage(*printer_, sheet, QImage());
         QCOMPARE(rowTexts(printer_->pendingOps()), printed);
     }
