@@ -816,6 +816,39 @@ private Q_SLOTS:
         QCOMPARE(sheet.position(), to);
     }
 
+    // Opening the stored rounds shows none of them; the start then shows the latest at once,
+    // looking up only its calls, and says once that it stands on the sheet.
+    void startShowsTheLatestRoundOnce() {
+        {
+            RoundSheet &sheet = fiveStoredRounds();
+            QVERIFY(sheet.show(1));
+            sheet.setCell(0, Column::Call, QStringLiteral("PE1BAD"));
+            QVERIFY(sheet.showLast());
+            sheet.setCell(0, Column::Call, QStringLiteral("PA3ABC"));
+            sheet.setCell(1, Column::Call, QStringLiteral("PD1XYZ"));
+            QVERIFY(sheet.close());
+        }
+        sheet_.reset();
+        RoundSheet sheet;
+        QStringList lookedUp;
+        sheet.setHamLookUp([&lookedUp](const QString &call) {
+            lookedUp << call;
+            return lookUpHam(call);
+        });
+        sheet.setText(Field::GridHome, kHome);
+        QSignalSpy shown(&sheet, &RoundSheet::roundShown);
+        QVERIFY(sheet.open(*db_));
+        QCOMPARE(shown.size(), 0);
+        QCOMPARE(sheet.position(), -1);
+        sheet.showLatest();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(lookedUp, QStringList({"PA3ABC", "PD1XYZ"}));
+        QCOMPARE(sheet.positionCaption(), QStringLiteral("Ronde : 5 van de 5"));
+        QCOMPARE(sheet.text(Field::RoundNumber), QStringLiteral("5"));
+        QCOMPARE(sheet.text(Field::ControllerCall), QStringLiteral("R4"));
+        QVERIFY(!sheet.isEdited());
+    }
+
     // A position that is not stored is refused: the round on screen stays, with its number, and
     // its edit is stored as before any move.
     void showingANumberThatIsNotStored_data() {
