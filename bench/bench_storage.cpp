@@ -1,34 +1,32 @@
-// Timings of the record control on a data file of realistic size: a ham list of 100,000 records
-// and 10,000 stored rounds with every one of their 183 fields filled. The windows' controls are
-// bound as the windows bind them (the ham list window: nine line edits and a plain text edit for
-// the remarks; the round sheet: a line edit per text field and a check box per listening mark),
-// so every move includes the load into the controls. Widgets are never shown.
+// Timings of the stores on a data file of realistic size: a ham list of 100,000 records and
+// 10,000 stored rounds with every one of their 183 fields filled. Each record is read whole, as a
+// model takes it to show it: the ham with its ten fields, the round with its 183 fields and its
+// times.
 //
-// Run headless:
-//   QT_QPA_PLATFORM=offscreen bench_storage --benchmark_min_time=0.2
+// Run:
+//   bench_storage --benchmark_min_time=0.2
 
 #include "bench/BenchData.h"
 #include "bench/BenchMain.h"
+#include "storage/Criterion.h"
 #include "storage/Database.h"
-#include "storage/RecordControl.h"
+#include "storage/HamStore.h"
+#include "storage/RoundStore.h"
 #include "storage/Schema.h"
 
-#include <QApplication>
-#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QLocale>
-#include <QPlainTextEdit>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -89,87 +87,57 @@ const Fixture &fixture() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Windows as the program binds them
+// The stores as the program opens them
 
-// The ham list window's data part: nine line edits and the remarks in a plain text edit.
-struct HamWindow {
-    QWidget window;
-    storage::RecordControl *data = nullptr;
-    std::vector<QLineEdit *> edits;
-
-    explicit HamWindow(const QString &databasePath) {
-        data = new storage::RecordControl(&window);
-        data->setDatabaseName(databasePath);
-        data->setRecordSource(QStringLiteral("qrz"));
-        for (const QString &field : storage::qrzTable().fields) {
-            if (field == QLatin1String("byzonderheden")) {
-                data->bind(new QPlainTextEdit(&window), field);
-            } else {
-                auto *edit = new QLineEdit(&window);
-                edits.push_back(edit);
-                data->bind(edit, field);
-            }
-        }
+// The database with the one table a benchmark works on, opened; nothing when that fails (the
+// benchmark is then skipped with the reason).
+std::unique_ptr<storage::Database> openTable(benchmark::State &state, const QString &path,
+                                             const storage::TableDef &table) {
+    storage::StorageError error;
+    std::unique_ptr<storage::Database> db = storage::Database::open(path, &error, &table);
+    const bool opened = db && (&table == &storage::qrzTable() ? db->hams().open(&error)
+                                                              : db->rounds().open(&error));
+    if (!opened) {
+        state.SkipWithError(qPrintable(QStringLiteral("open: %1").arg(error.description)));
+        return nullptr;
     }
-};
-
-// The round sheet: a line edit per text field, a check box per listening mark.
-struct RoundWindow {
-    QWidget window;
-    storage::RecordControl *data = nullptr;
-    std::vector<QLineEdit *> edits;
-
-    explicit RoundWindow(const QString &databasePath) {
-        data = new storage::RecordControl(&window);
-        data->setDatabaseName(databasePath);
-        data->setRecordSource(QStringLiteral("ronde"));
-        const storage::TableDef &table = storage::rondeTable();
-        for (qsizetype f = 0; f < table.fields.size(); ++f) {
-            if (table.isCheck[size_t(f)]) {
-                data->bind(new QCheckBox(&window), table.fields[f]);
-            } else {
-                auto *edit = new QLineEdit(&window);
-                edits.push_back(edit);
-                data->bind(edit, table.fields[f]);
-            }
-        }
-    }
-};
-
-bool openOrSkip(benchmark::State &state, storage::RecordControl &data) {
-    if (!data.open()) {
-        state.SkipWithError(qPrintable(data.lastError().description));
-        return false;
-    }
-    return true;
+    return db;
 }
 
-void skip(benchmark::State &state, const storage::RecordControl &data, const char *what) {
-    const QString message =
-        QStringLiteral("%1: %2").arg(QLatin1String(what), data.lastError().description);
+void skip(benchmark::State &state, const storage::StorageError &error, const char *what) {
+    const QString message = QStringLiteral("%1: %2").arg(QLatin1String(what), error.description);
     state.SkipWithError(qPrintable(message));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Benchmarks
 
-// The window's load and unload: the table is opened, the first record loaded, then closed.
-template <typename Window>
-void openClose(benchmark::State &state) {
-    Window w(fixture().readPath);
+// A window's start and end on its table: the file opened, the table's records counted, the
+// first record read; then the connection closed.
+template <typename Record>
+void openClose(benchmark::State &state, const storage::TableDef &table) {
     double openSeconds = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        if (!w.data->open()) {
-            skip(state, *w.data, "open");
+        std::unique_ptr<storage::Database> db = openTable(state, fixture().readPath, table);
+        if (!db) {
+            break;
+        }
+        Record first;
+        storage::StorageError error;
+        bool read = false;
+        if constexpr (std::is_same_v<Record, storage::Ham>) {
+            read = db->hams().load(0, &first, &error);
+        } else {
+            read = db->rounds().load(0, &first, &error);
+        }
+        if (!read) {
+            skip(state, error, "load");
             break;
         }
         openSeconds += double(timer.nsecsElapsed()) / 1e9;
-        if (!w.data->close()) {
-            skip(state, *w.data, "close");
-            break;
-        }
+        db.reset();
     }
     // The open alone, in ms per iteration.
     state.counters["open_ms"] =
@@ -177,55 +145,69 @@ void openClose(benchmark::State &state) {
 }
 
 void BM_OpenCloseQrz(benchmark::State &state) {
-    openClose<HamWindow>(state);
+    openClose<storage::Ham>(state, storage::qrzTable());
 }
 
 void BM_OpenCloseRonde(benchmark::State &state) {
-    openClose<RoundWindow>(state);
+    openClose<storage::Round>(state, storage::rondeTable());
 }
 
 // The main window looks a call up as it is typed: in lower case, near the end of the list.
 void BM_FindFirstExactCall(benchmark::State &state) {
     const Fixture &f = fixture();
-    HamWindow w(f.readPath);
-    if (!openOrSkip(state, *w.data)) {
+    std::unique_ptr<storage::Database> db = openTable(state, f.readPath, storage::qrzTable());
+    if (!db) {
         return;
     }
-    const QString criteria[] = {
-        QStringLiteral("call ='%1'").arg(QString::fromStdString(f.exactCall)),
-        QStringLiteral("call ='%1'").arg(QString::fromStdString(f.neighbourCall)),
-    };
+    storage::HamStore &hams = db->hams();
+    const QString calls[] = {QString::fromStdString(f.exactCall),
+                             QString::fromStdString(f.neighbourCall)};
     const int expected[] = {kExactTarget, kExactNeighbour};
     int turn = 0;
     for (auto _ : state) {
-        if (!w.data->Recordset().FindFirst(criteria[turn])) {
-            skip(state, *w.data, "FindFirst");
+        storage::StorageError error;
+        const std::optional<storage::StoredHam> found = hams.findByCall(calls[turn], &error);
+        if (error) {
+            skip(state, error, "findByCall");
             break;
         }
-        if (w.data->Recordset().NoMatch() ||
-            w.data->Recordset().AbsolutePosition() != expected[turn]) {
-            state.SkipWithError("FindFirst found the wrong record");
+        if (!found || hams.positionOf(found->bookmark) != expected[turn]) {
+            state.SkipWithError("findByCall found the wrong ham");
             break;
         }
         turn ^= 1;
     }
-    w.data->close();
 }
 
-// Every hit of a search on part of a name in turn, until there is none left.
-void walkContains(benchmark::State &state, storage::RecordControl &data) {
-    const QString criterion = QStringLiteral("naam LIKE'*%1*'").arg(QLatin1String(kRareSubstring));
-    storage::Recordset &rs = data.Recordset();
+// Every hit of a search on part of a name in turn, until there is none left; with `load`, each
+// hit is read whole as the ham list shows it.
+void walkContains(benchmark::State &state, bool load) {
+    std::unique_ptr<storage::Database> db =
+        openTable(state, fixture().readPath, storage::qrzTable());
+    if (!db) {
+        return;
+    }
+    storage::HamStore &hams = db->hams();
+    const std::optional<storage::Criterion> criterion = storage::Criterion::parse(
+        QStringLiteral("naam LIKE'*%1*'").arg(QLatin1String(kRareSubstring)));
+    const int field = storage::qrzTable().fieldIndex(u"naam");
     int hits = 0;
     for (auto _ : state) {
         hits = 0;
-        bool ok = rs.FindFirst(criterion);
-        while (ok && !rs.NoMatch()) {
+        storage::StorageError error;
+        int at = -1;
+        bool ok = true;
+        for (int from = 0; (ok = hams.find(*criterion, field, from, &at, &error)) && at >= 0;
+             from = at + 1) {
             ++hits;
-            ok = rs.FindNext(criterion);
+            storage::Ham ham;
+            if (load && !hams.load(at, &ham, &error)) {
+                ok = false;
+                break;
+            }
         }
         if (!ok) {
-            skip(state, data, "FindFirst/FindNext");
+            skip(state, error, "find");
             break;
         }
     }
@@ -237,98 +219,114 @@ void walkContains(benchmark::State &state, storage::RecordControl &data) {
 }
 
 void BM_FindContainsWalk(benchmark::State &state) {
-    HamWindow w(fixture().readPath);
-    if (!openOrSkip(state, *w.data)) {
-        return;
-    }
-    walkContains(state, *w.data);
-    w.data->close();
+    walkContains(state, true);
 }
 
-// The same walk with no control bound: what the table side costs without the loads.
+// The same walk without reading the hits: what the finds alone cost.
 void BM_FindContainsWalkUnbound(benchmark::State &state) {
-    storage::RecordControl data;
-    data.setDatabaseName(fixture().readPath);
-    data.setRecordSource(QStringLiteral("qrz"));
-    if (!openOrSkip(state, data)) {
-        return;
-    }
-    walkContains(state, data);
-    data.close();
+    walkContains(state, false);
 }
 
-// Leafing through the stored rounds, each with its 183 fields loaded into the sheet.
-void BM_MoveNextRonde(benchmark::State &state) {
-    RoundWindow w(fixture().readPath);
-    if (!openOrSkip(state, *w.data)) {
+// All hits of the same search in one pass, read whole: what the ham search asks of the store.
+void BM_FindContainsAll(benchmark::State &state) {
+    std::unique_ptr<storage::Database> db =
+        openTable(state, fixture().readPath, storage::qrzTable());
+    if (!db) {
         return;
     }
-    storage::Recordset &rs = w.data->Recordset();
-    const int last = rs.RecordCount() - 1;
+    const std::optional<storage::Criterion> criterion = storage::Criterion::parse(
+        QStringLiteral("naam LIKE'*%1*'").arg(QLatin1String(kRareSubstring)));
+    const int field = storage::qrzTable().fieldIndex(u"naam");
+    std::vector<int> positions;
+    std::vector<storage::Ham> hams;
     for (auto _ : state) {
-        if (rs.AbsolutePosition() == last) {
-            state.PauseTiming();
-            rs.MoveFirst();
-            state.ResumeTiming();
-        }
-        if (!rs.MoveNext() || rs.state() != storage::CursorState::OnRecord) {
-            skip(state, *w.data, "MoveNext");
+        storage::StorageError error;
+        if (!db->hams().findAll(*criterion, field, 0, &positions, &hams, &error)) {
+            skip(state, error, "findAll");
             break;
         }
     }
-    w.data->close();
+    if (int(positions.size()) != fixture().rareNames && !state.error_occurred()) {
+        state.SkipWithError("findAll found the wrong number of hams");
+    }
+    state.counters["hits"] = double(positions.size());
+}
+
+// Leafing through the stored rounds, each read whole with its 183 fields and its times.
+void BM_MoveNextRonde(benchmark::State &state) {
+    std::unique_ptr<storage::Database> db =
+        openTable(state, fixture().readPath, storage::rondeTable());
+    if (!db) {
+        return;
+    }
+    storage::RoundStore &rounds = db->rounds();
+    const int count = rounds.count();
+    int position = 0;
+    storage::Round round;
+    for (auto _ : state) {
+        position = position + 1 < count ? position + 1 : 0;
+        storage::StorageError error;
+        if (!rounds.load(position, &round, &error)) {
+            skip(state, error, "load");
+            break;
+        }
+    }
 }
 
 // A jump to a position in the middle of the ham list (as the list window's scroll bar does).
 void BM_SetAbsolutePositionQrz(benchmark::State &state) {
-    HamWindow w(fixture().readPath);
-    if (!openOrSkip(state, *w.data)) {
+    std::unique_ptr<storage::Database> db =
+        openTable(state, fixture().readPath, storage::qrzTable());
+    if (!db) {
         return;
     }
-    storage::Recordset &rs = w.data->Recordset();
-    const int middle = rs.RecordCount() / 2;
+    storage::HamStore &hams = db->hams();
+    const int middle = hams.count() / 2;
     int turn = 0;
+    storage::Ham ham;
     for (auto _ : state) {
-        if (!rs.setAbsolutePosition(middle + turn)) {
-            skip(state, *w.data, "setAbsolutePosition");
+        storage::StorageError error;
+        if (!hams.load(middle + turn, &ham, &error)) {
+            skip(state, error, "load");
             break;
         }
         turn ^= 1;
     }
-    w.data->close();
 }
 
 qint64 storedBytes(const QString &databasePath) {
     return QFileInfo(databasePath).size() + QFileInfo(databasePath + QStringLiteral("-wal")).size();
 }
 
-// A new round begun, one call typed into it, and stored by moving to the last record.
+// A new round with one call in it, stored after the others with every field the sheet shows, as
+// the round sheet stores a new round.
 void BM_AddNewSaveRonde(benchmark::State &state) {
     const Fixture &f = fixture();
-    RoundWindow w(f.writePath);
-    if (!openOrSkip(state, *w.data)) {
+    std::unique_ptr<storage::Database> db = openTable(state, f.writePath, storage::rondeTable());
+    if (!db) {
         return;
     }
-    storage::Recordset &rs = w.data->Recordset();
-    QLineEdit *firstCall = w.edits[3];  // call1, after rondecall, datum and kringbaas
-    const int countBefore = rs.RecordCount();
+    storage::RoundStore &rounds = db->rounds();
+    std::vector<int> fields(size_t(storage::rondeTable().fields.size()));
+    for (size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = int(i);
+    }
+    storage::Round round;
+    round.participants[0].call = QStringLiteral("PA3ABC");
+    const int countBefore = rounds.count();
     const qint64 bytesBefore = storedBytes(f.writePath);
     for (auto _ : state) {
-        if (!rs.AddNew()) {
-            skip(state, *w.data, "AddNew");
-            break;
-        }
-        firstCall->setText(QStringLiteral("PA3ABC"));
-        if (!rs.MoveLast()) {
-            skip(state, *w.data, "MoveLast");
+        storage::StorageError error;
+        if (!rounds.append(round, fields, &error)) {
+            skip(state, error, "append");
             break;
         }
     }
-    const int added = rs.RecordCount() - countBefore;
+    const int added = rounds.count() - countBefore;
     if (added != int(state.iterations()) && !state.error_occurred()) {
         state.SkipWithError("not every new round was stored");
     }
-    w.data->close();
+    db.reset();
     // Data file and its log together; the log is reused after a checkpoint, so this is a rough
     // figure per stored round.
     state.counters["bytes_per_new"] =
@@ -354,6 +352,7 @@ BENCHMARK(BM_OpenCloseRonde)->Apply(inMilliseconds);
 BENCHMARK(BM_FindFirstExactCall)->Apply(inMicroseconds);
 BENCHMARK(BM_FindContainsWalk)->Apply(inMilliseconds);
 BENCHMARK(BM_FindContainsWalkUnbound)->Apply(inMilliseconds);
+BENCHMARK(BM_FindContainsAll)->Apply(inMilliseconds);
 BENCHMARK(BM_MoveNextRonde)->Apply(inMicroseconds);
 BENCHMARK(BM_SetAbsolutePositionQrz)->Apply(inMicroseconds);
 BENCHMARK(BM_AddNewSaveRonde)->Apply(inMilliseconds);

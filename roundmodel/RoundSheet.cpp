@@ -595,8 +595,12 @@ bool RoundSheet::showFirst() {
     return show(0);
 }
 
+// The last once the round on screen is left: a new round stored by leaving is the last.
 bool RoundSheet::showLast() {
-    return show(storedCount() - 1);
+    if (!leave()) {
+        return false;
+    }
+    return putStored(storedCount() - 1);
 }
 
 bool RoundSheet::showPrevious() {

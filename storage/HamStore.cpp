@@ -16,6 +16,16 @@ StorageError hamsNotOpen() {
     return {StorageError::kNotOpen, QStringLiteral("De tabel 'qrz' is niet geopend.")};
 }
 
+// A find names one of the ten fields; any other index finds nothing and says why.
+bool knownField(int field, StorageError *error) {
+    if (field >= 0 && field < Ham::kFields) {
+        return true;
+    }
+    *error = {StorageError::kUnknownField,
+              QStringLiteral("De tabel 'qrz' heeft geen veld %1.").arg(field)};
+    return false;
+}
+
 QString columnsAfterId() {
     QString columns = QStringLiteral("id");
     for (const QString &field : qrzTable().fields) {
@@ -145,8 +155,12 @@ std::optional<StoredHam> HamStore::findByCall(const QString &call, StorageError 
 
 bool HamStore::find(const Criterion &criterion, int field, int from, int *found,
                     StorageError *error) {
+    *found = -1;
     if (!cursor_) {
         *error = hamsNotOpen();
+        return false;
+    }
+    if (!knownField(field, error)) {
         return false;
     }
     return cursor_->find(criterion, field, from, found, error);
@@ -156,6 +170,9 @@ bool HamStore::findAll(const Criterion &criterion, int field, int from, std::vec
                        std::vector<Ham> *hams, StorageError *error) {
     if (!cursor_) {
         *error = hamsNotOpen();
+        return false;
+    }
+    if (!knownField(field, error)) {
         return false;
     }
     std::vector<RecordValues> values;

@@ -4,7 +4,7 @@
 // started with --writer.
 
 #include "storage/Database.h"
-#include "storage/Recordset.h"
+#include "storage/RoundStore.h"
 #include "storage/Schema.h"
 #include "storage/Settings.h"
 
@@ -19,56 +19,37 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <set>
 
 namespace {
 
-class Buffer : public storage::RecordView {
-public:
-    storage::RecordValues shown;
-    std::set<int> changed;
-    void showRecord(const storage::RecordValues &values) override { shown = values; }
-    void repositioned() override {}
-    void validate(storage::DataAction, bool) override {}
-    std::vector<int> shownFields() const override {
-        std::vector<int> all(shown.size());
-        for (size_t i = 0; i < all.size(); ++i) {
-            all[i] = int(i);
-        }
-        return all;
-    }
-    std::vector<int> changedFields() const override { return {changed.begin(), changed.end()}; }
-    storage::RecordValues shownValues() const override { return shown; }
-    void clearChanged() override { changed.clear(); }
-};
-
-// Stores rounds and rewrites basis without end, saying on stdout what was stored.
+// Stores rounds and rewrites basis without end, saying on stdout what was stored: a new round
+// with its controller's call, then a participant added to the stored round as the round is led.
 int writer(const QString &folder) {
-    const QString path = QDir(folder).filePath(QLatin1String(storage::Database::kFileName));
-    Buffer view;
-    storage::Recordset rounds(view);
-    if (!rounds.open(path, QStringLiteral("ronde"))) {
-        std::fprintf(stderr, "%s\n", qPrintable(rounds.lastError().description));
+    const QString path = storage::Database::pathIn(folder);
+    storage::StorageError error;
+    const std::unique_ptr<storage::Database> db =
+        storage::Database::open(path, &error, &storage::rondeTable());
+    if (!db || !db->rounds().open(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.description));
         return 2;
     }
+    storage::RoundStore &rounds = db->rounds();
     storage::Settings settings(folder);
-    const int call1 = storage::rondeTable().fieldIndex(u"call1");
-    for (int n = rounds.RecordCount();; ++n) {
-        if (!rounds.AddNew()) {
+    const int controllerCall = storage::rondeFieldIndex(storage::RoundField::ControllerCall);
+    const int firstCall = storage::rondeFieldIndex(storage::RowField::Call, 0);
+    for (int n = rounds.count();; ++n) {
+        storage::Round round;
+        const QString name = QStringLiteral("R%1").arg(n);
+        round.controllerCall = name;
+        if (!rounds.append(round, {controllerCall}, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.description));
             return 3;
         }
-        const QString name = QStringLiteral("R%1").arg(n);
-        view.shown[0] = name;
-        view.changed.insert(0);
-        if (!rounds.Store()) {
-            return 4;
-        }
         std::printf("round %s\n", qPrintable(name));
-        // The round led on: a participant added to the stored round.
-        view.shown[size_t(call1)] = name + QStringLiteral("-P");
-        view.changed.insert(call1);
-        if (!rounds.Store()) {
-            return 5;
+        round.participants[0].call = name + QStringLiteral("-P");
+        if (!rounds.store(rounds.count() - 1, round, {firstCall}, &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.description));
+            return 4;
         }
         std::printf("participant %s\n", qPrintable(name));
         const QString b = QStringLiteral("B%1").arg(n);

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "platform/MessageBoxes.h"
+#include "platform/NavigationBar.h"
 #include "platform/WebLauncher.h"
 #include "platform/fakes/FakeMessageBoxes.h"
 #include "platform/fakes/FakeWebLauncher.h"
@@ -13,7 +14,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 
 #include <functional>
@@ -523,6 +526,36 @@ private Q_SLOTS:
             boxes.show(nullptr, QStringLiteral("Doorgaan?"), style);
         }
         QTEST(texts, "texts");
+    }
+
+    // The bar under the round sheet and the ham list: four buttons a screen reader names, each
+    // saying only that it was pressed, and the caption its owner writes between them.
+    void navigationBar() {
+        platform::NavigationBar bar;
+        QSignalSpy first(&bar, &platform::NavigationBar::firstPressed);
+        QSignalSpy previous(&bar, &platform::NavigationBar::previousPressed);
+        QSignalSpy next(&bar, &platform::NavigationBar::nextPressed);
+        QSignalSpy last(&bar, &platform::NavigationBar::lastPressed);
+        const QList<std::pair<QToolButton *, const QSignalSpy *>> buttons = {
+            {bar.firstButton(), &first},
+            {bar.previousButton(), &previous},
+            {bar.nextButton(), &next},
+            {bar.lastButton(), &last}};
+        QStringList names;
+        for (const auto &[button, spy] : buttons) {
+            names << button->accessibleName();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(spy->size(), 1);
+        }
+        QCOMPARE(names, QStringList({"Eerste", "Vorige", "Volgende", "Laatste"}));
+        QCOMPARE(first.size() + previous.size() + next.size() + last.size(), 4);
+
+        bar.setCaption(QStringLiteral("Ronde : 3 van de 12"));
+        QCOMPARE(bar.caption(), QStringLiteral("Ronde : 3 van de 12"));
+        const QLabel *caption = bar.findChild<QLabel *>();
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QStringLiteral("Ronde : 3 van de 12"));
+        QCOMPARE(caption->accessibleName(), caption->text());
     }
 
     // Other suites script their boxes with this; the order and the defaults must hold.

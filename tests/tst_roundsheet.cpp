@@ -71,7 +71,12 @@ QList<storage::Round> storedRounds(const QString &path) {
     return rounds;
 }
 
+// A move of the navigation bar, or to a round by its number.
+enum class Move { First, Previous, Next, Last, Position };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Move)
 
 class RoundSheetTest : public QObject {
     Q_OBJECT
@@ -119,6 +124,26 @@ class RoundSheetTest : public QObject {
                     QDateTime(QDate(2026, 12, 10), QTime(20, 15, 30)),
                     QLocale(QLocale::Dutch, QLocale::Netherlands));
         sheet.setBeginTime(utc(19, 15, 30, 250));
+    }
+
+    // A sheet over five stored rounds, led by R0 to R4 in this order (the first is the blank
+    // round of the new database), showing the last.
+    RoundSheet &fiveStoredRounds() {
+        RoundSheet &sheet = openSheet();
+        sheet.setText(Field::ControllerCall, QStringLiteral("R0"));
+        if (!sheet.store()) {
+            qFatal("%s", qPrintable(sheet.lastError().description));
+        }
+        for (int i = 1; i < 5; ++i) {
+            if (!sheet.addNew()) {
+                qFatal("%s", qPrintable(sheet.lastError().description));
+            }
+            sheet.setText(Field::ControllerCall, QStringLiteral("R%1").arg(i));
+            if (!sheet.store()) {
+                qFatal("%s", qPrintable(sheet.lastError().description));
+            }
+        }
+        return sheet;
     }
 
     static QStringList calls(const RoundSheet &sheet) {
@@ -721,6 +746,274 @@ private Q_SLOTS:
         QCOMPARE(sheet.mode(), RoundMode::Off);
         QCOMPARE(sheet.text(Field::ControllerCall), QStringLiteral("PA3ABC"));
         QCOMPARE(storedRounds(database()).size(), 2);
+    }
+
+    // --- moving over the stored rounds ------------------------------------------------------
+
+    void navigation_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<Move>("move");
+        QTest::addColumn<int>("to");  // the position shown afterwards; -1: the move fails
+        QTest::newRow("first") << 2 << Move::First << 0;
+        QTest::newRow("previous") << 2 << Move::Previous << 1;
+        QTest::newRow("next") << 2 << Move::Next << 3;
+        QTest::newRow("last") << 1 << Move::Last << 4;
+        QTest::newRow("a position") << 1 << Move::Position << 3;
+        QTest::newRow("previous at the first stays there") << 0 << Move::Previous << 0;
+        QTest::newRow("next at the last stays there") << 4 << Move::Next << 4;
+    }
+    // Each move of the navigation bar says first that the round on screen is left, stores its
+    // edit, and then shows the other round in stored order with its number and the caption.
+    // "Previous" at the first and "next" at the last are moves like any other: the edit is
+    // stored and the round shown again as it is stored.
+    void navigation() {
+        QFETCH(int, from);
+        QFETCH(Move, move);
+        QFETCH(int, to);
+        RoundSheet &sheet = fiveStoredRounds();
+        QVERIFY(sheet.show(from));
+        sheet.setCell(5, Column::Name, QStringLiteral("GEWIJZIGD"));
+        QList<storage::Round> expected = storedRounds(database());
+        expected[from].participants[5].name = QStringLiteral("GEWIJZIGD");
+        QSignalSpy leaving(&sheet, &RoundSheet::leaving);
+        QSignalSpy shown(&sheet, &RoundSheet::roundShown);
+
+        bool moved = false;
+        switch (move) {
+            case Move::First:
+                moved = sheet.showFirst();
+                break;
+            case Move::Previous:
+                moved = sheet.showPrevious();
+                break;
+            case Move::Next:
+                moved = sheet.showNext();
+                break;
+            case Move::Last:
+                moved = sheet.showLast();
+                break;
+            case Move::Position:
+                moved = sheet.show(to);
+                break;
+        }
+        QVERIFY2(moved, qPrintable(sheet.lastError().description));
+        QCOMPARE(leaving.size(), 1);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(sheet.position(), to);
+        QCOMPARE(sheet.text(Field::ControllerCall), QStringLiteral("R%1").arg(to));
+        QCOMPARE(sheet.text(Field::RoundNumber), QString::number(to + 1));
+        QCOMPARE(sheet.positionCaption(), QStringLiteral("Ronde : %1 van de 5").arg(to + 1));
+        QCOMPARE(sheet.cell(5, Column::Name), to == from ? QStringLiteral("GEWIJZIGD") : QString());
+        QVERIFY(!sheet.isEdited());
+        QCOMPARE(storedRounds(database()), expected);
+
+        // Storing the round on screen leaves nothing: no busy pointer for it.
+        sheet.setCell(6, Column::Name, QStringLiteral("NOG EEN"));
+        QSignalSpy stored(&sheet, &RoundSheet::stored);
+        QVERIFY(sheet.store());
+        QCOMPARE(leaving.size(), 1);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(sheet.position(), to);
+    }
+
+    // Opening the stored rounds shows none of them; the start then shows the latest at once,
+    // looking up only its calls, and says once that it stands on the sheet.
+    void startShowsTheLatestRoundOnce() {
+        {
+            RoundSheet &sheet = fiveStoredRounds();
+            QVERIFY(sheet.show(1));
+            sheet.setCell(0, Column::Call, QStringLiteral("PE1BAD"));
+            QVERIFY(sheet.showLast());
+            sheet.setCell(0, Column::Call, QStringLiteral("PA3ABC"));
+            sheet.setCell(1, Column::Call, QStringLiteral("PD1XYZ"));
+            QVERIFY(sheet.close());
+        }
+        sheet_.reset();
+        RoundSheet sheet;
+        QStringList lookedUp;
+        sheet.setHamLookUp([&lookedUp](const QString &call) {
+            lookedUp << call;
+            return lookUpHam(call);
+        });
+        sheet.setText(Field::GridHome, kHome);
+        QSignalSpy shown(&sheet, &RoundSheet::roundShown);
+        QVERIFY(sheet.open(*db_));
+        QCOMPARE(shown.size(), 0);
+        QCOMPARE(sheet.position(), -1);
+        sheet.showLatest();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(lookedUp, QStringList({"PA3ABC", "PD1XYZ"}));
+        QCOMPARE(sheet.positionCaption(), QStringLiteral("Ronde : 5 van de 5"));
+        QCOMPARE(sheet.text(Field::RoundNumber), QStringLiteral("5"));
+        QCOMPARE(sheet.text(Field::ControllerCall), QStringLiteral("R4"));
+        QVERIFY(!sheet.isEdited());
+    }
+
+    // A position that is not stored is refused: the round on screen stays, with its number, and
+    // its edit is stored as before any move.
+    void showingANumberThatIsNotStored_data() {
+        QTest::addColumn<int>("position");
+        QTest::newRow("after the last") << 5;
+        QTest::newRow("before the first") << -1;
+    }
+    void showingANumberThatIsNotStored() {
+        QFETCH(int, position);
+        RoundSheet &sheet = fiveStoredRounds();
+        QVERIFY(sheet.show(2));
+        sheet.setCell(5, Column::Name, QStringLiteral("GEWIJZIGD"));
+        QSignalSpy shown(&sheet, &RoundSheet::roundShown);
+        QVERIFY(!sheet.show(position));
+        QVERIFY(sheet.lastError());
+        QCOMPARE(shown.size(), 0);
+        QCOMPARE(sheet.position(), 2);
+        QCOMPARE(sheet.text(Field::ControllerCall), QStringLiteral("R2"));
+        QCOMPARE(sheet.text(Field::RoundNumber), QStringLiteral("3"));
+        QCOMPARE(sheet.cell(5, Column::Name), QStringLiteral("GEWIJZIGD"));
+        QCOMPARE(storedRounds(database()).size(), 5);
+        QCOMPARE(storedRounds(database())[2].participants[5].name, QStringLiteral("GEWIJZIGD"));
+    }
+
+    void newRoundLeftByAMove_data() {
+        QTest::addColumn<bool>("typedInto");
+        QTest::addColumn<Move>("move");
+        QTest::addColumn<int>("to");  // the position shown afterwards
+        for (const bool typed : {false, true}) {
+            const char *name = typed ? "one character typed" : "untouched";
+            QTest::addRow("%s, first", name) << typed << Move::First << 0;
+            // Previous and next go from the round shown before the new one began.
+            QTest::addRow("%s, previous", name) << typed << Move::Previous << 1;
+            QTest::addRow("%s, next", name) << typed << Move::Next << 3;
+            // The last is the new round once it is stored.
+            QTest::addRow("%s, last", name) << typed << Move::Last << (typed ? 5 : 4);
+        }
+    }
+    // A new round is pending until it is stored: it is not counted, and its number is one more
+    // than the stored rounds. A move stores it after the others when anything was typed into
+    // it, and drops it when nothing was.
+    void newRoundLeftByAMove() {
+        QFETCH(bool, typedInto);
+        QFETCH(Move, move);
+        QFETCH(int, to);
+        RoundSheet &sheet = fiveStoredRounds();
+        QVERIFY(sheet.show(2));
+        QVERIFY(sheet.addNew());
+        QVERIFY(sheet.isNew());
+        QCOMPARE(sheet.storedCount(), 5);
+        QCOMPARE(sheet.text(Field::RoundNumber), QStringLiteral("6"));
+        QCOMPARE(sheet.positionCaption(), QStringLiteral("Ronde : 0 van de 5"));
+        QCOMPARE(sheet.text(Field::ControllerCall), QString());
+        if (typedInto) {
+            sheet.setCell(0, Column::Name, QStringLiteral("x"));
+        }
+        switch (move) {
+            case Move::First:
+                QVERIFY(sheet.showFirst());
+                break;
+            case Move::Previous:
+                QVERIFY(sheet.showPrevious());
+                break;
+            case Move::Next:
+                QVERIFY(sheet.showNext());
+                break;
+            case Move::Last:
+            case Move::Position:
+                QVERIFY(sheet.showLast());
+                break;
+        }
+        QVERIFY(!sheet.isNew());
+        QCOMPARE(sheet.position(), to);
+        const QList<storage::Round> stored = storedRounds(database());
+        QCOMPARE(stored.size(), typedInto ? 6 : 5);
+        QCOMPARE(sheet.storedCount(), stored.size());
+        if (typedInto) {
+            storage::Round added;
+            added.participants[0].name = QStringLiteral("x");
+            QCOMPARE(stored.constLast(), added);
+        }
+    }
+
+    // A new round stored with the store button stays on screen as it is, distances and all: it
+    // is not shown again. It counts from then on, and the next edit goes into it.
+    void storedNewRoundStaysOnScreen() {
+        RoundSheet &sheet = leading();
+        QCOMPARE(sheet.placeCall(QStringLiteral("PD1XYZ"), utc(19, 20)),
+                 RoundSheet::Placing::Placed);
+        const QString distance = sheet.cell(1, Column::Distance);
+        QVERIFY(!distance.isEmpty());
+        QSignalSpy shown(&sheet, &RoundSheet::roundShown);
+        QSignalSpy leaving(&sheet, &RoundSheet::leaving);
+        QVERIFY(sheet.store());
+        QCOMPARE(shown.size(), 0);
+        QCOMPARE(leaving.size(), 0);
+        QVERIFY(!sheet.isNew());
+        QCOMPARE(sheet.position(), 1);
+        QCOMPARE(sheet.positionCaption(), QStringLiteral("Ronde : 2 van de 2"));
+        QCOMPARE(sheet.cell(1, Column::Distance), distance);
+        QCOMPARE(sheet.cell(1, Column::Name), QStringLiteral("Els"));
+
+        sheet.setCell(1, Column::Topic, QStringLiteral("mobiel"));
+        QVERIFY(sheet.storePending());
+        const QList<storage::Round> stored = storedRounds(database());
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored[1].participants[1].topic, QStringLiteral("mobiel"));
+        QCOMPARE(stored[1].participants[1].distance, distance);
+    }
+
+    // Removing a round renumbers the later ones: the fourth of five becomes the third. What was
+    // typed into the removed round goes nowhere.
+    void removingRenumbersTheLaterRounds() {
+        RoundSheet &sheet = fiveStoredRounds();
+        QVERIFY(sheet.show(2));
+        sheet.setCell(3, Column::Name, QStringLiteral("WEG ERMEE"));
+        QCOMPARE(sheet.removeShown(), RoundSheet::Removal::Removed);
+        QCOMPARE(sheet.storedCount(), 4);
+        QCOMPARE(sheet.positionCaption(), QStringLiteral("Ronde : 4 van de 4"));
+        QCOMPARE(sheet.text(Field::ControllerCall), QStringLiteral("R4"));
+        QVERIFY(!sheet.isEdited());
+        QVERIFY(sheet.show(2));
+        QCOMPARE(sheet.text(Field::ControllerCall), QStringLiteral("R3"));
+        QCOMPARE(sheet.text(Field::RoundNumber), QStringLiteral("3"));
+        QStringList controllers;
+        for (const storage::Round &round : storedRounds(database())) {
+            controllers << round.controllerCall;
+            for (const storage::Participant &p : round.participants) {
+                QVERIFY(p.name != QLatin1String("WEG ERMEE"));
+            }
+        }
+        QCOMPARE(controllers, QStringList({"R0", "R1", "R3", "R4"}));
+    }
+
+    void closingStoresWhatIsPending_data() {
+        QTest::addColumn<bool>("newRound");
+        QTest::addColumn<bool>("typedInto");
+        QTest::addColumn<int>("count");  // stored rounds afterwards
+        QTest::newRow("an edit of a stored round") << false << true << 5;
+        QTest::newRow("a new round with an edit") << true << true << 6;
+        // Unlike a move, the store at closing keeps a new round even when nothing was typed.
+        QTest::newRow("a new round, untouched") << true << false << 6;
+    }
+    // What is on screen when the program closes is stored.
+    void closingStoresWhatIsPending() {
+        QFETCH(bool, newRound);
+        QFETCH(bool, typedInto);
+        QFETCH(int, count);
+        RoundSheet &sheet = fiveStoredRounds();
+        QVERIFY(sheet.show(3));
+        if (newRound) {
+            QVERIFY(sheet.addNew());
+        }
+        if (typedInto) {
+            sheet.setCell(0, Column::Topic, QStringLiteral("Regel 1\nRegel 2"));
+        }
+        QVERIFY(sheet.close());
+        sheet_.reset();
+        db_.reset();
+        const QList<storage::Round> stored = storedRounds(database());
+        QCOMPARE(stored.size(), count);
+        const storage::Round &closed = newRound ? stored.constLast() : stored[3];
+        QCOMPARE(closed.participants[0].topic,
+                 typedInto ? QStringLiteral("Regel 1\nRegel 2") : QString());
+        QCOMPARE(closed.controllerCall, newRound ? QString() : QStringLiteral("R3"));
     }
 
 private:

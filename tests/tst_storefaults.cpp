@@ -5,9 +5,11 @@
 #include "CoreTestMain.h"
 #include "OpenedDatabase.h"
 
+#include "roundmodel/RoundSheet.h"
 #include "storage/Backups.h"
 #include "storage/Database.h"
 #include "storage/Recordset.h"
+#include "storage/RoundStore.h"
 #include "storage/Schema.h"
 #include "storage/Sql.h"
 #include "storage/StartCheck.h"
@@ -31,7 +33,6 @@
 #include <set>
 
 using storage::Backups;
-using storage::CursorState;
 using storage::DataAction;
 using storage::Database;
 using storage::RecordValues;
@@ -213,6 +214,37 @@ StorageError startCheck(const QString &path, QDate day, StorageError *backupFail
     bool made = false;
     Backups::makeDaily(path, day, &made, backupFailure);
     return {};
+}
+
+// The rounds of the file as the program opens them: one connection, the latest round shown.
+struct OpenedRounds {
+    std::unique_ptr<Database> db;
+    roundmodel::RoundSheet sheet;
+    StorageError error;  // why the file or its rounds could not be opened
+
+    explicit OpenedRounds(const QString &path)
+        : db(Database::open(path, &error, &storage::rondeTable())) {
+        if (!db) {
+            return;
+        }
+        if (!sheet.open(*db) || !sheet.showLast()) {
+            error = sheet.lastError();
+            db.reset();
+        }
+    }
+    explicit operator bool() const { return db != nullptr; }
+};
+
+// The stored rounds, read past the sheet on a connection of its own.
+QList<storage::Round> storedRounds(const QString &path) {
+    QList<storage::Round> rounds;
+    StorageError error;
+    const std::unique_ptr<Database> db = Database::open(path, &error, &storage::rondeTable());
+    std::vector<storage::Round> all;
+    if (db && db->rounds().readAll(&all, &error)) {
+        rounds = QList<storage::Round>(all.begin(), all.end());
+    }
+    return rounds;
 }
 
 }  // namespace
@@ -437,44 +469,37 @@ void StoreFaultsTest::storeUnderWriteLockFailsThenSucceeds() {
     const QString path = dir.filePath(QLatin1String(Database::kFileName));
     QVERIFY(makeDatabase(path));
 
-    Buffer view;
-    storage::Recordset rounds(view);
-    QVERIFY(rounds.open(path, QStringLiteral("ronde")));
-    QVERIFY(rounds.AddNew());
-    view.edit(0, QStringLiteral("PI4ZUD"));
+    OpenedRounds rounds(path);
+    QVERIFY2(rounds, qPrintable(rounds.error.description));
+    roundmodel::RoundSheet &sheet = rounds.sheet;
+    QVERIFY(sheet.addNew());
+    sheet.setText(roundmodel::Field::ControllerCall, QStringLiteral("PI4ZUD"));
 
     RawDb other = openRaw(path);
     QVERIFY(exec(other.get(), "BEGIN IMMEDIATE"));
-    QVERIFY(!rounds.Store());
-    QCOMPARE(rounds.lastError().code, StorageError::kLocked);
-    QVERIFY(rounds.lastError().description.contains(QDir::toNativeSeparators(path)));
-    QCOMPARE(rounds.state(), CursorState::PendingNew);
-    QCOMPARE(rounds.RecordCount(), 1);
-    QCOMPARE(view.shown[0].toString(), QStringLiteral("PI4ZUD"));
+    QVERIFY(!sheet.store());
+    QCOMPARE(sheet.lastError().code, StorageError::kLocked);
+    QVERIFY(sheet.lastError().description.contains(QDir::toNativeSeparators(path)));
+    QVERIFY(sheet.isNew());
+    QCOMPARE(sheet.storedCount(), 1);
+    QCOMPARE(sheet.text(roundmodel::Field::ControllerCall), QStringLiteral("PI4ZUD"));
 
     QVERIFY(exec(other.get(), "ROLLBACK"));
-    QVERIFY2(rounds.Store(), qPrintable(rounds.lastError().description));
-    QCOMPARE(rounds.RecordCount(), 2);
-    QCOMPARE(rounds.AbsolutePosition(), 1);
+    QVERIFY2(sheet.store(), qPrintable(sheet.lastError().description));
+    QCOMPARE(sheet.storedCount(), 2);
+    QCOMPARE(sheet.position(), 1);
 
     // An edit of the stored round under the lock: kept, and stored by the next try.
-    view.edit(1, QStringLiteral("maandag"));
+    sheet.setText(roundmodel::Field::Date, QStringLiteral("maandag"));
     QVERIFY(exec(other.get(), "BEGIN IMMEDIATE"));
-    QVERIFY(!rounds.Store());
+    QVERIFY(!sheet.store());
+    QVERIFY(sheet.isEdited());
     QVERIFY(exec(other.get(), "ROLLBACK"));
-    QVERIFY(rounds.Store());
-    sqlite3_stmt *stmt = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(other.get(), "SELECT rondecall, datum FROM ronde ORDER BY id", -1,
-                                &stmt, nullptr),
-             SQLITE_OK);
+    QVERIFY(sheet.store());
     QStringList stored;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        stored << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))) +
-                      QLatin1Char('|') +
-                      QString::fromUtf8(
-                          reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+    for (const storage::Round &round : storedRounds(path)) {
+        stored << round.controllerCall + QLatin1Char('|') + round.date;
     }
-    sqlite3_finalize(stmt);
     QCOMPARE(stored, QStringList({"|", "PI4ZUD|maandag"}));
 }
 
@@ -493,18 +518,19 @@ void StoreFaultsTest::storeIntoReadOnlyFileFails() {
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
 
     AsOrdinaryUser user;
-    Buffer view;
-    storage::Recordset rounds(view);
-    if (!rounds.open(path, QStringLiteral("ronde"))) {
-        QCOMPARE(rounds.lastError().code, StorageError::kReadOnly);
+    OpenedRounds rounds(path);
+    if (!rounds) {
+        QCOMPARE(rounds.error.code, StorageError::kReadOnly);
         return;
     }
-    QVERIFY(rounds.AddNew());
-    view.edit(0, QStringLiteral("PI4ZUD"));
-    QVERIFY(!rounds.Store());
-    QCOMPARE(rounds.lastError().code, StorageError::kReadOnly);
-    QVERIFY(rounds.lastError().description.contains(QDir::toNativeSeparators(path)));
-    QCOMPARE(rounds.state(), CursorState::PendingNew);
+    roundmodel::RoundSheet &sheet = rounds.sheet;
+    QVERIFY(sheet.addNew());
+    sheet.setText(roundmodel::Field::ControllerCall, QStringLiteral("PI4ZUD"));
+    QVERIFY(!sheet.store());
+    QCOMPARE(sheet.lastError().code, StorageError::kReadOnly);
+    QVERIFY(sheet.lastError().description.contains(QDir::toNativeSeparators(path)));
+    QVERIFY(sheet.isNew());
+    QCOMPARE(sheet.text(roundmodel::Field::ControllerCall), QStringLiteral("PI4ZUD"));
 }
 
 // Another copy deleted the record; saving into it changes nothing and so is no success.
@@ -616,10 +642,10 @@ void StoreFaultsTest::dailyBackupKeptAndRestored() {
     QFile::remove(path + QStringLiteral("-shm"));
     QVERIFY(QFile::copy(newest, path));
     QVERIFY(!startCheck(path, first.addDays(19), &error));
-    Buffer view;
-    storage::Recordset rounds(view);
-    QVERIFY(rounds.open(path, QStringLiteral("ronde")));
-    QCOMPARE(view.shown[0].toString(), QStringLiteral("PI4ZUD"));
+    OpenedRounds rounds(path);
+    QVERIFY2(rounds, qPrintable(rounds.error.description));
+    QVERIFY(rounds.sheet.showFirst());
+    QCOMPARE(rounds.sheet.text(roundmodel::Field::ControllerCall), QStringLiteral("PI4ZUD"));
 }
 
 // A file of an older version is copied before the upgrade changes it.
@@ -710,11 +736,11 @@ void StoreFaultsTest::openingAgainKeepsTheLocks() {
     const QString path = dir.filePath(QLatin1String(Database::kFileName));
     QVERIFY(makeDatabase(path));
 
-    Buffer view;
-    storage::Recordset rounds(view);
-    QVERIFY(rounds.open(path, QStringLiteral("ronde")));
-    view.edit(3, QStringLiteral("PD0XYZ"));
-    QVERIFY(rounds.Update());
+    OpenedRounds rounds(path);
+    QVERIFY2(rounds, qPrintable(rounds.error.description));
+    roundmodel::RoundSheet &sheet = rounds.sheet;
+    sheet.setCell(0, roundmodel::Column::Call, QStringLiteral("PD0XYZ"));
+    QVERIFY(sheet.store());
     QVERIFY(lockedForOtherPrograms(path));
 
     StorageError error;
@@ -745,9 +771,15 @@ void StoreFaultsTest::openingAgainKeepsTheLocks() {
     QVERIFY(sqlite.waitForFinished());
     QCOMPARE(sqlite.readAllStandardOutput().trimmed(), QByteArray("ok"));
     QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
-    view.edit(4, QStringLiteral("PA3ABC"));
-    QVERIFY(rounds.Update());
+    sheet.setCell(1, roundmodel::Column::Call, QStringLiteral("PA3ABC"));
+    QVERIFY2(sheet.store(), qPrintable(sheet.lastError().description));
     QVERIFY(lockedForOtherPrograms(path));
+    sheet.close();
+    rounds.db.reset();
+    const QList<storage::Round> stored = storedRounds(path);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0].participants[0].call, QStringLiteral("PD0XYZ"));
+    QCOMPARE(stored[0].participants[1].call, QStringLiteral("PA3ABC"));
 }
 
 // A damaged database is said at start, naming the newest good copy; its own copy is not kept,
@@ -856,20 +888,22 @@ void StoreFaultsTest::dailyCopyBesideTheWindow() {
         StorageError error;
         std::unique_ptr<Database> db = storage::openDatabaseAtStart(path, &error);
         QVERIFY2(db, qPrintable(error.description));
-        Buffer view;
-        storage::Recordset rounds(view);
-        QVERIFY(rounds.open(std::move(db), QStringLiteral("ronde")));
+        roundmodel::RoundSheet sheet;
+        QVERIFY(sheet.open(*db));
+        QVERIFY(sheet.showLast());
         QObject window;
         QList<StorageError> reported;
         storage::DailyBackupJob job(path, day);
         job.start(&window, [&reported](const StorageError &failure) { reported << failure; });
-        view.edit(3, QStringLiteral("PD0XYZ"));
-        QVERIFY(rounds.Update());
+        sheet.setCell(0, roundmodel::Column::Call, QStringLiteral("PD0XYZ"));
+        QVERIFY2(sheet.store(), qPrintable(sheet.lastError().description));
         job.wait();
         QCoreApplication::processEvents();
         QVERIFY(reported.isEmpty());
         QVERIFY(QFile::exists(QDir(Backups::folderFor(path)).filePath(Backups::dailyName(day))));
-        QCOMPARE(view.shown[3].toString(), QStringLiteral("PD0XYZ"));
+        QVERIFY(sheet.close());
+        db.reset();
+        QCOMPARE(storedRounds(path).constLast().participants[0].call, QStringLiteral("PD0XYZ"));
     }
 
     // A damaged database: said once the copy is tried, as a damaged database.
@@ -902,18 +936,26 @@ void StoreFaultsTest::readingDamagedPageSaysDamaged() {
     const QString path = dir.filePath(QLatin1String(Database::kFileName));
     QVERIFY(makeDamagedDatabase(path, {QDate(2026, 11, 1)}));
 
-    Buffer view;
-    storage::Recordset rounds(view);
-    bool failed = !rounds.open(path, QStringLiteral("ronde"));
+    StorageError error;
+    std::unique_ptr<Database> db = Database::open(path, &error, &storage::rondeTable());
+    roundmodel::RoundSheet sheet;
+    bool failed = !db || !sheet.open(*db);
+    if (db && failed) {
+        error = sheet.lastError();
+    }
+    // Leafing through the rounds as the navigation bar does.
     for (int i = 0; !failed && i < 400; ++i) {
-        failed = !rounds.MoveNext() && rounds.lastError();
+        failed = !sheet.show(i);
+        if (failed) {
+            error = sheet.lastError();
+            QVERIFY(i < sheet.storedCount());
+        }
     }
     QVERIFY(failed);
-    QCOMPARE(rounds.lastError().code, StorageError::kDamaged);
-    QVERIFY2(rounds.lastError().description.contains(QLatin1String("beschadigd")) &&
-                 rounds.lastError().description.contains(
-                     QDir::toNativeSeparators(Backups::newest(path))),
-             qPrintable(rounds.lastError().description));
+    QCOMPARE(error.code, StorageError::kDamaged);
+    QVERIFY2(error.description.contains(QLatin1String("beschadigd")) &&
+                 error.description.contains(QDir::toNativeSeparators(Backups::newest(path))),
+             qPrintable(error.description));
 }
 
 // A start on a read-only database leaves its shared-memory file read-only behind; once the
