@@ -1,20 +1,20 @@
 // Timings of the main window's start on a data file of realistic size (see BenchData.h): the
 // window made, its start-up sequence run (settings files read, the stored rounds opened and the
-// first one shown), the one-shot move to the latest round and the first paint. Beside it a bare
+// latest one shown with its look-ups), and the first paint; apart from the start, showing the
+// latest round again from the first. Beside it a bare
 // main window with the same widgets, texts and menus at the same places but no data behind them,
 // made and painted the same way: the difference between the two is what the program itself adds
 // to what Qt costs for a window of this size.
 //
 // The start-up sequence starts timers; they are stopped right after it so that their fixed waits
-// are left out, and the move the round timer would make is called directly. The first paint is
+// are left out. The first paint is
 // forced with grab(), which renders the whole widget tree synchronously on any platform. Windows
 // are deleted without being closed: closing writes the settings files and the round.
 //
 // The two window starts also report their steps as counters, in ms per start: new_ms (the
-// constructor), load_ms (the start-up sequence), move_ms (the move to the latest round), show_ms
-// and paint_ms. The summary after the table gives the ratio of the medians of the two starts. The
-// program prints the console table itself; --benchmark_out=FILE --benchmark_out_format=json
-// writes the results to a file as well.
+// constructor), load_ms (the start-up sequence), show_ms and paint_ms. The summary after the table
+// gives the ratio of the medians of the two starts. The program prints the console table itself;
+// --benchmark_out=FILE --benchmark_out_format=json writes the results to a file as well.
 //
 // Run (headless: the program selects the offscreen platform itself):
 //   bench_mainwindow
