@@ -5,15 +5,23 @@
 #include "platform/Twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolButton>
+
+#include <iterator>
+#include <map>
 
 namespace roundsheet {
 
@@ -70,17 +78,75 @@ QString rowNumberText(int index) {
 }
 
 // The pictures of the picture buttons, the same on every desktop: Qt's own, which come with the
-// library. Given with their sizes, they are read when first painted; asking the desktop's icon
-// theme instead would read its index files while the window is made.
-QIcon pictureIcon(const char *name) {
-    QIcon icon;
-    for (const int size : {16, 32, 128}) {
-        icon.addFile(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
-                         .arg(QLatin1String(name))
-                         .arg(size),
-                     QSize(size, size));
+// library in three sizes. A picture is read when it is first painted, in the size closest to
+// the one painted, and kept; asking the desktop's icon theme instead would read its index files
+// while the window is made, and QIcon::addFile reads every size at once.
+class PictureEngine : public QIconEngine {
+public:
+    explicit PictureEngine(QString name) : name_(std::move(name)) {}
+
+    QIconEngine *clone() const override { return new PictureEngine(name_); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int side : kSides) {
+            sizes << QSize(side, side);
+        }
+        return sizes;
     }
-    return icon;
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override {
+        const int side = sideFor(size);
+        return QSize(side, side).scaled(size, Qt::KeepAspectRatio);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override {
+        const int side = sideFor(size);
+        QPixmap &kept = kept_[{side, mode}];
+        if (kept.isNull()) {
+            QPixmap plain(QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png")
+                              .arg(name_)
+                              .arg(side));
+            if (mode == QIcon::Normal || plain.isNull()) {
+                kept = plain;
+            } else {
+                QStyleOption option;
+                option.palette = QApplication::palette();
+                kept = QApplication::style()->generatedIconPixmap(mode, plain, &option);
+            }
+        }
+        return kept.size().boundedTo(size) == kept.size()
+                   ? kept
+                   : kept.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+        painter->drawPixmap(rect, picture);
+    }
+
+private:
+    static constexpr int kSides[] = {16, 32, 128};
+
+    // The smallest of the sizes that is not smaller than the size asked for, else the largest.
+    static int sideFor(const QSize &size) {
+        const int wanted = qMax(size.width(), size.height());
+        for (const int side : kSides) {
+            if (side >= wanted) {
+                return side;
+            }
+        }
+        return kSides[std::size(kSides) - 1];
+    }
+
+    QString name_;
+    std::map<std::pair<int, QIcon::Mode>, QPixmap> kept_;
+};
+
+QIcon pictureIcon(const char *name) {
+    return QIcon(new PictureEngine(QString::fromLatin1(name)));
 }
 
 }  // namespace
