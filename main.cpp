@@ -86,8 +86,7 @@ int main(int argc, char *argv[]) {
     // the user is told what is wrong with which file and the program stops before anything else
     // happens. A file another program holds locked may be tried again. The connection checked
     // here is the one the round sheet goes on with.
-    const QString databasePath =
-        QDir(dataFolder).filePath(QString::fromLatin1(storage::Database::kFileName));
+    const QString databasePath = storage::Database::pathIn(dataFolder);
     std::unique_ptr<storage::Database> database;
     for (;;) {
         storage::StorageError error;

@@ -59,8 +59,7 @@ std::optional<QString> usable(frmMain &main, const platform::FileChooser &files,
 void frmMain::setFileChooser(platform::FileChooser *files) {
     files_ = files;
     if (files_) {
-        files_->keepOut(
-            QDir(dataFolder_).filePath(QString::fromLatin1(storage::Database::kFileName)));
+        files_->keepOut(storage::Database::pathIn(dataFolder_));
     }
 }
 
