@@ -7,6 +7,7 @@
 
 #include "storage/Backups.h"
 #include "storage/Database.h"
+#include "storage/NotesStore.h"
 #include "storage/Recordset.h"
 #include "storage/Schema.h"
 #include "storage/Sql.h"
@@ -720,9 +721,9 @@ void StoreFaultsTest::openingAgainKeepsTheLocks() {
     StorageError error;
     switch (openPath) {
         case OpenPath::Table: {
-            Buffer notesView;
-            storage::Recordset notes(notesView);
-            QVERIFY(notes.open(path, QStringLiteral("notes")));
+            const std::unique_ptr<Database> other = Database::open(path, &error);
+            QVERIFY2(other, qPrintable(error.description));
+            QVERIFY2(other->notes().open(&error), qPrintable(error.description));
             break;
         }
         case OpenPath::StartCheck:
