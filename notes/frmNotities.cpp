@@ -2,11 +2,8 @@
 
 #include "platform/Controls.h"
 #include "platform/Twips.h"
-#include "storage/Database.h"
-#include "storage/Schema.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -25,7 +22,7 @@ namespace {
 
 constexpr int kClientWidth = 12285;
 constexpr int kClientHeight = 3990;
-constexpr int kAgendaTab = frmNotities::kNotes - 1;
+constexpr int kAgendaTab = NotesModel::kAgenda - 1;
 
 // The ten tabs share one row in equal widths, so all of them show whatever the font.
 class EvenTabBar : public QTabBar {
@@ -59,38 +56,40 @@ public:
 
 }  // namespace
 
-frmNotities::frmNotities(const QString &dataFolder, platform::Services services, QWidget *owner)
-    : QDialog(owner), services_(services) {
+frmNotities::frmNotities(storage::Database &database, platform::Services services, QWidget *owner)
+    : QDialog(owner), services_(services), notes_(database) {
     setObjectName(QStringLiteral("frmNotities"));
     createControls();
 
-    Data1->setDatabaseName(
-        QDir(dataFolder).filePath(QString::fromLatin1(storage::Database::kFileName)));
-    Data1->setRecordSource(QStringLiteral("notes"));
-    for (int n = 1; n <= kNotes; ++n) {
-        Data1->bind(txtNot[size_t(n)], storage::notesTable().fields[n - 1]);
+    // What the user types goes to the model; the boxes and the tabs show what the model holds.
+    // The model is the context of the connections that reach it, so none outlives it.
+    for (int n = 1; n <= NotesModel::kNotes; ++n) {
+        QPlainTextEdit *box = txtNot[size_t(n)];
+        connect(box, &QPlainTextEdit::textChanged, &notes_,
+                [this, box, n] { notes_.setText(n, box->toPlainText()); });
     }
-    // The window has no handler for the record control's errors: the store's own message shows.
-    Data1->setDefaultErrorReport([this](const QString &description) {
-        services_.messages.show(this, description, platform::MessageStyle::OkCritical);
-    });
-
-    connect(SSTab1, &QTabWidget::currentChanged, this, &frmNotities::SSTab1_Click);
+    connect(SSTab1, &QTabWidget::currentChanged, &notes_,
+            [this](int index) { notes_.selectNote(index + 1); });
+    connect(&notes_, &NotesModel::textChanged, this, &frmNotities::showText);
+    connect(&notes_, &NotesModel::selectedNoteChanged, this, &frmNotities::showSelectedNote);
     connect(Command2, &QPushButton::clicked, this, &frmNotities::Command2_Click);
     connect(Command1, &QPushButton::clicked, this, &frmNotities::Command1_Click);
     connect(Timer1, &platform::Timer::timeout, this, &frmNotities::Timer1_Timer);
     connect(tmrOpstart, &platform::Timer::timeout, this, &frmNotities::tmrOpstart_Timer);
 
-    // Loading the window: the first notes record shows until tmrOpstart moves to the last one.
+    // The first notes record shows until tmrOpstart goes on with the last one.
     Timer1->start();
     tmrOpstart->start();
-    Data1->open();
+    if (!notes_.open()) {
+        services_.messages.show(this, notes_.lastError().description,
+                                platform::MessageStyle::OkCritical);
+    }
 }
 
-// A window that goes without being closed still stores its edits.
+// A window that goes without being closed (the program ends under it) still stores its edits.
 frmNotities::~frmNotities() {
-    if (!closed_) {
-        Data1->close();
+    if (notes_.isEdited()) {
+        notes_.store();
     }
 }
 
@@ -107,21 +106,21 @@ void frmNotities::createControls() {
     SSTab1->tabBar()->setFont(platform::verdana(9, true));
     SSTab1->setUsesScrollButtons(false);
     SSTab1->tabBar()->setElideMode(Qt::ElideNone);
-    for (int n = 1; n <= kNotes; ++n) {
+    for (int n = 1; n <= NotesModel::kNotes; ++n) {
         auto *page = new QWidget;
         auto *note = new QPlainTextEdit(page);
         note->setObjectName(QStringLiteral("txtNot_%1").arg(n));
         note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         note->setTabChangesFocus(true);
         const QString caption =
-            n < kNotes ? QStringLiteral("Notitie %1").arg(n) : QStringLiteral("Agenda");
+            n < NotesModel::kNotes ? QStringLiteral("Notitie %1").arg(n) : QStringLiteral("Agenda");
         note->setAccessibleName(caption);
         txtNot[size_t(n)] = note;
         SSTab1->addTab(page, caption);
     }
     // The boxes stand 600 twips below the top of the tab control, whose tabs take part of that.
     const int top = std::max(0, twips(600) - SSTab1->tabBar()->sizeHint().height());
-    for (int n = 1; n <= kNotes; ++n) {
+    for (int n = 1; n <= NotesModel::kNotes; ++n) {
         txtNot[size_t(n)]->setGeometry(twips(120), top, twips(11775), twips(2295));
     }
     SSTab1->setCurrentIndex(kAgendaTab);
@@ -140,12 +139,6 @@ void frmNotities::createControls() {
         button->setAccessibleName(button->text());
     }
 
-    // No navigation bar: notes records are not browsed by hand.
-    Data1 = new storage::RecordControl(this);
-    Data1->setObjectName(QStringLiteral("Data1"));
-    Data1->setGeometry(twipsRect(5520, 3480, 2895, 495));
-    Data1->setVisible(false);
-
     Timer1 = services_.timers.make(this, "Timer1", 300, true);
     tmrOpstart = services_.timers.make(this, "tmrOpstart", 444, true);
 
@@ -154,29 +147,33 @@ void frmNotities::createControls() {
     setTabOrder(SSTab1, Command2);
 }
 
-int frmNotities::currentNote() const {
-    return SSTab1->currentIndex() + 1;
-}
-
 // The first note gets the focus, on its own tab so that what is typed shows where it goes.
 void frmNotities::Timer1_Timer() {
     Timer1->stop();
-    SSTab1->setCurrentIndex(0);
+    notes_.selectNote(1);
     txtNot[1]->setFocus();
 }
 
-// What was typed before this moment went into the first record and is stored there by the move.
+// Until now the window showed the first record; what was typed meanwhile is stored there.
 void frmNotities::tmrOpstart_Timer() {
     tmrOpstart->stop();
-    Data1->Recordset().MoveLast();
+    notes_.showLast();
 }
 
-void frmNotities::SSTab1_Click(int) {
-    Label1->setText(QStringLiteral("Je werkt in tabblad ") + QString::number(currentNote()));
+void frmNotities::showText(int note) {
+    QPlainTextEdit *box = txtNot[size_t(note)];
+    if (box->toPlainText() != notes_.text(note)) {
+        box->setPlainText(notes_.text(note));
+    }
+}
+
+void frmNotities::showSelectedNote(int note) {
+    SSTab1->setCurrentIndex(note - 1);
+    Label1->setText(QStringLiteral("Je werkt in tabblad ") + QString::number(note));
 }
 
 void frmNotities::Command2_Click() {
-    const int n = currentNote();
+    const int n = notes_.selectedNote();
     const platform::MessageAnswer answer = services_.messages.show(
         this,
         QStringLiteral("Je gaat notitie ") + QString::number(n) + QStringLiteral(" verwijderen"),
@@ -184,42 +181,26 @@ void frmNotities::Command2_Click() {
     if (answer != platform::MessageAnswer::Ok) {
         return;
     }
-    txtNot[size_t(n)]->setPlainText(QStringLiteral(" "));
-    if (!storeNotes()) {
+    if (!notes_.clearNote(n)) {
         tellNotStored();
     }
     txtNot[size_t(n)]->setFocus();
 }
 
+// Notes that could not be stored stay on screen.
 void frmNotities::Command1_Click() {
-    for (int n = 1; n <= kNotes; ++n) {
-        if (txtNot[size_t(n)]->toPlainText().isEmpty()) {
-            txtNot[size_t(n)]->setPlainText(QStringLiteral(" "));
-        }
-    }
-    // Notes that could not be stored stay on screen.
-    if (!storeNotes()) {
+    if (!notes_.storeWithBlanks()) {
         tellNotStored();
         return;
     }
     close();
 }
 
-bool frmNotities::storeNotes() {
-    storage::Recordset &rs = Data1->Recordset();
-    if (!rs.MoveFirst()) {
-        return false;
-    }
-    rs.MoveLast();
-    return true;
-}
-
-QString frmNotities::notStoredText() const {
-    return QStringLiteral("De notities zijn niet opgeslagen.\n") + Data1->lastError().description;
-}
-
 void frmNotities::tellNotStored() {
-    services_.messages.show(this, notStoredText(), platform::MessageStyle::OkCritical);
+    services_.messages.show(
+        this,
+        QStringLiteral("De notities zijn niet opgeslagen.\n") + notes_.lastError().description,
+        platform::MessageStyle::OkCritical);
 }
 
 void frmNotities::closeWithOwner() {
@@ -228,16 +209,16 @@ void frmNotities::closeWithOwner() {
 }
 
 void frmNotities::closeEvent(QCloseEvent *event) {
-    if (!closed_) {
-        // The user may keep the window, and so the notes that could not be stored; when the
-        // program ends they go.
-        const bool stored = storeNotes();
-        if (!stored && closingWithOwner_) {
+    // The user may keep the window, and so the notes that could not be stored; when the program
+    // ends they go.
+    if (!notes_.store()) {
+        if (closingWithOwner_) {
             tellNotStored();
-        } else if (!stored) {
+        } else {
             const platform::MessageAnswer answer = services_.messages.show(
                 this,
-                notStoredText() +
+                QStringLiteral("De notities zijn niet opgeslagen.\n") +
+                    notes_.lastError().description +
                     QStringLiteral("\n\nVenster toch sluiten? De tekst die niet is opgeslagen "
                                    "gaat dan verloren."),
                 platform::MessageStyle::OkCancelExclamation, QStringLiteral("Notities"));
@@ -246,11 +227,8 @@ void frmNotities::closeEvent(QCloseEvent *event) {
                 return;
             }
         }
-        closed_ = true;
-        // Text that could not be stored is let go without a second attempt and message.
-        if (stored) {
-            Data1->close();
-        }
+        // Let go: no second attempt, and no second message.
+        notes_.dropEdits();
     }
     event->accept();
     QDialog::closeEvent(event);

@@ -148,7 +148,14 @@ void frmMain::Command2_Click() {
     if (closing_ || notes_) {
         return;
     }
-    notes::frmNotities notes(dataFolder_, services_, this);
+    // Without the database there are no notes to show; why is said as for the rounds.
+    storage::Database *db = database();
+    if (!db) {
+        services_.messages.show(this, storageError_.description,
+                                platform::MessageStyle::OkCritical);
+        return;
+    }
+    notes::frmNotities notes(*db, services_, this);
     notes_ = &notes;
     notes.exec();
 }

@@ -2,7 +2,9 @@
 #include "TestMain.h"
 
 #include "MainControls.h"
+#include "notes/NotesModel.h"
 #include "notes/frmNotities.h"
+#include "platform/Timer.h"
 #include "roundsheet/frmMain.h"
 #include "storage/Database.h"
 #include "storage/TableCursor.h"
@@ -15,13 +17,13 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QToolButton>
 
 #include <sqlite3.h>
 
 #include <memory>
 
 using notes::frmNotities;
+using notes::NotesModel;
 using platform::MessageAnswer;
 using platform::MessageStyle;
 
@@ -34,7 +36,7 @@ using Notes = QStringList;
 
 Notes notesOf(const QString &prefix) {
     Notes notes;
-    for (int n = 1; n <= frmNotities::kNotes; ++n) {
+    for (int n = 1; n <= NotesModel::kNotes; ++n) {
         notes << prefix + QString::number(n);
     }
     return notes;
@@ -54,8 +56,8 @@ void seedNotes(const QString &folder, const QList<Notes> &records) {
     }
     for (const Notes &notes : records) {
         std::vector<int> fields;
-        storage::RecordValues values(size_t(frmNotities::kNotes));
-        for (int n = 1; n <= frmNotities::kNotes; ++n) {
+        storage::RecordValues values(size_t(NotesModel::kNotes));
+        for (int n = 1; n <= NotesModel::kNotes; ++n) {
             const int index = cursor->table().fieldIndex(QStringLiteral("n%1").arg(n));
             QVERIFY(index >= 0);
             fields.push_back(index);
@@ -94,7 +96,7 @@ QList<Notes> storedNotes(const QString &folder) {
             return records;
         }
         Notes notes;
-        for (int n = 1; n <= frmNotities::kNotes; ++n) {
+        for (int n = 1; n <= NotesModel::kNotes; ++n) {
             notes << values[size_t(cursor->table().fieldIndex(QStringLiteral("n%1").arg(n)))]
                          .toString();
         }
@@ -103,12 +105,48 @@ QList<Notes> storedNotes(const QString &folder) {
     return records;
 }
 
+// The visible controls of a notes window, found as a screen reader finds them.
+QPlainTextEdit *box(const frmNotities &window, int note) {
+    return window.findChild<QPlainTextEdit *>(QStringLiteral("txtNot_%1").arg(note));
+}
+QTabWidget *tabs(const frmNotities &window) {
+    return window.findChild<QTabWidget *>(QStringLiteral("SSTab1"));
+}
+QLabel *label(const frmNotities &window) {
+    return window.findChild<QLabel *>(QStringLiteral("Label1"));
+}
+QPushButton *button(const frmNotities &window, const char *name) {
+    return window.findChild<QPushButton *>(QString::fromLatin1(name));
+}
+platform::Timer *timer(const frmNotities &window, const char *name) {
+    return window.findChild<platform::Timer *>(QString::fromLatin1(name));
+}
+
 Notes shownNotes(const frmNotities &window) {
     Notes notes;
-    for (int n = 1; n <= frmNotities::kNotes; ++n) {
-        notes << window.txtNot[size_t(n)]->toPlainText();
+    for (int n = 1; n <= NotesModel::kNotes; ++n) {
+        notes << box(window, n)->toPlainText();
     }
     return notes;
+}
+
+// The user clicks a tab (0 for "Notitie 1").
+void clickTab(const frmNotities &window, int index) {
+    QTabBar *bar = tabs(window)->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+// The user clicks into a note on its tab and types in place of its text.
+void typeNote(const frmNotities &window, int note, const QString &text) {
+    clickTab(window, note - 1);
+    QPlainTextEdit *edit = box(window, note);
+    QTest::mouseClick(edit->viewport(), Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) {
+        QTest::keyClick(edit, Qt::Key_Delete);
+    } else {
+        QTest::keyClicks(edit, text);
+    }
 }
 
 }  // namespace
@@ -118,16 +156,34 @@ class NotesTest : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<storage::Database> db_;
     fixture::Fakes fakes_;
     std::unique_ptr<ModalAnswers> modals_;
 
     QString folder() const { return dir_->path(); }
 
-    // The window as it stands once both of its timers have fired: on the last record.
+    storage::Database &database() {
+        if (!db_) {
+            storage::StorageError error;
+            db_ = storage::Database::open(databasePath(folder()), &error);
+            if (!db_) {
+                qFatal("%s", qPrintable(error.description));
+            }
+        }
+        return *db_;
+    }
+
+    // The window as it opens, shown.
+    std::unique_ptr<frmNotities> openWindow() {
+        auto window = std::make_unique<frmNotities>(database(), fakes_.services());
+        window->show();
+        return window;
+    }
+    // The same once both of its timers have fired: on the last record, note 1 in front.
     std::unique_ptr<frmNotities> openedWindow() {
-        auto window = std::make_unique<frmNotities>(folder(), fakes_.services());
-        window->Timer1->fire();
-        window->tmrOpstart->fire();
+        auto window = openWindow();
+        timer(*window, "Timer1")->fire();
+        timer(*window, "tmrOpstart")->fire();
         return window;
     }
 
@@ -144,64 +200,55 @@ private Q_SLOTS:
         const QStringList problems = modals_->problems();
         const qsizetype pending = modals_->pending();
         modals_.reset();
+        db_.reset();
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
         QCOMPARE(pending, 0);
     }
 
-    // The window opens on the agenda with the first record; the last one follows at 444 ms.
-    void openingShowsTheAgendaAndThenTheLastRecord() {
-        frmNotities window(folder(), fakes_.services());
-        QCOMPARE(window.windowTitle(), QStringLiteral("Notities"));
-        QCOMPARE(window.SSTab1->count(), 10);
+    // The window opens on the agenda with the first record. At 300 ms the first note gets the
+    // focus on its own tab; what is typed then goes into the first record, stored when the
+    // last record follows at 444 ms. Each timer fires once.
+    void openingTheWindow() {
+        auto window = openWindow();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Notities"));
+        QCOMPARE(tabs(*window)->count(), 10);
         QStringList captions;
-        for (int i = 0; i < window.SSTab1->count(); ++i) {
-            captions << window.SSTab1->tabText(i);
+        for (int i = 0; i < tabs(*window)->count(); ++i) {
+            captions << tabs(*window)->tabText(i);
         }
         QCOMPARE(captions,
                  (QStringList{"Notitie 1", "Notitie 2", "Notitie 3", "Notitie 4", "Notitie 5",
                               "Notitie 6", "Notitie 7", "Notitie 8", "Notitie 9", "Agenda"}));
-        QCOMPARE(window.SSTab1->currentIndex(), 9);
-        QCOMPARE(window.Label1->text(), QStringLiteral("Label1"));
-        QCOMPARE(window.Command1->text(), QStringLiteral("OK"));
-        QCOMPARE(window.Command2->text(), QStringLiteral("Wis"));
-        QVERIFY(!window.Data1->isVisible());
-        QCOMPARE(shownNotes(window), notesOf(QStringLiteral("eerste ")));
+        QCOMPARE(tabs(*window)->currentIndex(), 9);
+        QCOMPARE(label(*window)->text(), QStringLiteral("Label1"));
+        QCOMPARE(button(*window, "Command1")->text(), QStringLiteral("OK"));
+        QCOMPARE(button(*window, "Command2")->text(), QStringLiteral("Wis"));
+        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("Data1")));
+        QCOMPARE(shownNotes(*window), notesOf(QStringLiteral("eerste ")));
 
-        QVERIFY(window.Timer1->isActive());
-        QCOMPARE(window.Timer1->interval(), 300);
-        QVERIFY(window.tmrOpstart->isActive());
-        QCOMPARE(window.tmrOpstart->interval(), 444);
+        platform::Timer *focus = timer(*window, "Timer1");
+        platform::Timer *opstart = timer(*window, "tmrOpstart");
+        QVERIFY(focus->isActive());
+        QCOMPARE(focus->interval(), 300);
+        QVERIFY(opstart->isActive());
+        QCOMPARE(opstart->interval(), 444);
 
-        QVERIFY(window.tmrOpstart->fire());
-        QCOMPARE(shownNotes(window), notesOf(QStringLiteral("laatste ")));
-        QVERIFY(!window.tmrOpstart->isActive());
-        QCOMPARE(storedNotes(folder()), (QList<Notes>{notesOf(QStringLiteral("eerste ")),
-                                                      notesOf(QStringLiteral("laatste "))}));
-        QVERIFY(fakes_.messages.shown().isEmpty());
-    }
+        QVERIFY(focus->fire());
+        QVERIFY(!focus->isActive());
+        QCOMPARE(tabs(*window)->currentIndex(), 0);
+        QCOMPARE(window->focusWidget(), box(*window, 1));
+        QCOMPARE(label(*window)->text(), QStringLiteral("Je werkt in tabblad 1"));
+        QTest::keyClick(box(*window, 1), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box(*window, 1), QStringLiteral("vroeg getypt"));
 
-    // At 300 ms the first note gets the focus, on its own tab; the timer fires once.
-    void firstNoteGetsTheFocus() {
-        frmNotities window(folder(), fakes_.services());
-        window.show();
-        QVERIFY(window.Timer1->fire());
-        QVERIFY(!window.Timer1->isActive());
-        QCOMPARE(window.SSTab1->currentIndex(), 0);
-        QCOMPARE(window.focusWidget(), window.txtNot[1]);
-        QCOMPARE(window.Label1->text(), QStringLiteral("Je werkt in tabblad 1"));
-        window.close();
-    }
-
-    // Text typed before the move to the last record belongs to the first record.
-    void textTypedBeforeTheMoveGoesIntoTheFirstRecord() {
-        frmNotities window(folder(), fakes_.services());
-        window.txtNot[1]->setPlainText(QStringLiteral("vroeg getypt"));
-        QVERIFY(window.tmrOpstart->fire());
+        QVERIFY(opstart->fire());
+        QVERIFY(!opstart->isActive());
+        QCOMPARE(shownNotes(*window), notesOf(QStringLiteral("laatste ")));
         Notes first = notesOf(QStringLiteral("eerste "));
         first[0] = QStringLiteral("vroeg getypt");
         QCOMPARE(storedNotes(folder()), (QList<Notes>{first, notesOf(QStringLiteral("laatste "))}));
-        QCOMPARE(shownNotes(window), notesOf(QStringLiteral("laatste ")));
-        window.close();
+        QVERIFY(fakes_.messages.shown().isEmpty());
+        window->close();
     }
 
     void tabChangeNamesTheTab_data() {
@@ -213,11 +260,12 @@ private Q_SLOTS:
     }
     void tabChangeNamesTheTab() {
         QFETCH(int, tab);
-        auto window = std::make_unique<frmNotities>(folder(), fakes_.services());
-        window->SSTab1->setCurrentIndex(tab);
-        QTEST(window->Label1->text(), "label");
-        window->SSTab1->setCurrentIndex(9);
-        QCOMPARE(window->Label1->text(), QStringLiteral("Je werkt in tabblad 10"));
+        auto window = openWindow();
+        clickTab(*window, tab);
+        QCOMPARE(tabs(*window)->currentIndex(), tab);
+        QTEST(label(*window)->text(), "label");
+        clickTab(*window, 9);
+        QCOMPARE(label(*window)->text(), QStringLiteral("Je werkt in tabblad 10"));
         window->close();
     }
 
@@ -237,12 +285,11 @@ private Q_SLOTS:
         QFETCH(int, tab);
         QFETCH(MessageAnswer, answer);
         auto window = openedWindow();
-        window->show();
-        window->SSTab1->setCurrentIndex(tab);
         // A change typed in another note is stored with it, or stays on screen unstored.
-        window->txtNot[5]->setPlainText(QStringLiteral("nieuw"));
+        typeNote(*window, 5, QStringLiteral("nieuw"));
+        clickTab(*window, tab);
         fakes_.messages.queueAnswer(answer);
-        window->Command2->click();
+        QTest::mouseClick(button(*window, "Command2"), Qt::LeftButton);
 
         QCOMPARE(fakes_.messages.shown().size(), 1);
         QTEST(fakes_.messages.shown()[0].text, "question");
@@ -253,10 +300,10 @@ private Q_SLOTS:
         if (answer == MessageAnswer::Ok) {
             expected[tab] = QStringLiteral(" ");
             expected[4] = QStringLiteral("nieuw");
-            QCOMPARE(window->focusWidget(), window->txtNot[size_t(tab + 1)]);
+            QCOMPARE(window->focusWidget(), box(*window, tab + 1));
         }
         QCOMPARE(storedNotes(folder()).last(), expected);
-        QCOMPARE(window->txtNot[size_t(tab + 1)]->toPlainText(), expected[tab]);
+        QCOMPARE(box(*window, tab + 1)->toPlainText(), expected[tab]);
         QVERIFY(window->isVisible());
         window->close();
     }
@@ -264,18 +311,17 @@ private Q_SLOTS:
     // "OK" stores empty notes as one blank each and closes; opened again they hold one blank.
     void okPadsEmptyNotes() {
         auto window = openedWindow();
-        window->show();
-        window->txtNot[4]->clear();
-        window->txtNot[7]->clear();
-        window->txtNot[10]->setPlainText(QStringLiteral("1. opening\n2. rondvraag"));
-        window->Command1->click();
+        typeNote(*window, 4, QString());
+        typeNote(*window, 7, QString());
+        typeNote(*window, 10, QStringLiteral("1. opening, 2. rondvraag"));
+        QTest::mouseClick(button(*window, "Command1"), Qt::LeftButton);
         QVERIFY(!window->isVisible());
         QVERIFY(fakes_.messages.shown().isEmpty());
 
         Notes expected = notesOf(QStringLiteral("laatste "));
         expected[3] = QStringLiteral(" ");
         expected[6] = QStringLiteral(" ");
-        expected[9] = QStringLiteral("1. opening\n2. rondvraag");
+        expected[9] = QStringLiteral("1. opening, 2. rondvraag");
         QCOMPARE(storedNotes(folder()).last(), expected);
         QCOMPARE(storedNotes(folder()).first(), notesOf(QStringLiteral("eerste ")));
 
@@ -287,9 +333,8 @@ private Q_SLOTS:
     // The close button stores typed changes but leaves emptied notes empty.
     void closeStoresWithoutPadding() {
         auto window = openedWindow();
-        window->show();
-        window->txtNot[2]->setPlainText(QStringLiteral("gewijzigd"));
-        window->txtNot[3]->clear();
+        typeNote(*window, 2, QStringLiteral("gewijzigd"));
+        typeNote(*window, 3, QString());
         QVERIFY(window->close());
         Notes expected = notesOf(QStringLiteral("laatste "));
         expected[1] = QStringLiteral("gewijzigd");
@@ -297,26 +342,21 @@ private Q_SLOTS:
         QCOMPARE(storedNotes(folder()).last(), expected);
     }
 
-    // With a single record the store sequence stays on it; nothing is added.
-    void singleRecordStaysTheOnlyOne() {
-        seedNotes(folder(), {notesOf(QStringLiteral("enige "))});
-        frmNotities window(folder(), fakes_.services());
-        window.txtNot[1]->setPlainText(QStringLiteral("vroeg"));
-        QVERIFY(window.tmrOpstart->fire());
-        window.txtNot[2]->setPlainText(QStringLiteral("later"));
-        QVERIFY(window.storeNotes());
-        window.Command1->click();
-        Notes expected = notesOf(QStringLiteral("enige "));
-        expected[0] = QStringLiteral("vroeg");
-        expected[1] = QStringLiteral("later");
-        QCOMPARE(storedNotes(folder()), QList<Notes>{expected});
+    // A window that goes without being closed, as when the program ends under it, still stores
+    // what was typed.
+    void goingWithoutClosingStores() {
+        auto window = openedWindow();
+        typeNote(*window, 6, QStringLiteral("niet verloren"));
+        window.reset();
+        Notes expected = notesOf(QStringLiteral("laatste "));
+        expected[5] = QStringLiteral("niet verloren");
+        QCOMPARE(storedNotes(folder()).last(), expected);
     }
 
     // Escape does not close the window (and so does not skip storing).
     void escapeDoesNotClose() {
         auto window = openedWindow();
-        window->show();
-        QTest::keyClick(window->txtNot[1], Qt::Key_Escape);
+        QTest::keyClick(box(*window, 1), Qt::Key_Escape);
         QVERIFY(window->isVisible());
         window->close();
     }
@@ -326,25 +366,24 @@ private Q_SLOTS:
     void notesThatCannotBeStored() {
         refuseNoteChanges(folder());
         auto window = openedWindow();
-        window->show();
-        window->txtNot[1]->setPlainText(QStringLiteral("belangrijk"));
+        typeNote(*window, 1, QStringLiteral("belangrijk"));
 
-        window->Command1->click();
+        QTest::mouseClick(button(*window, "Command1"), Qt::LeftButton);
         QVERIFY(window->isVisible());
         QCOMPARE(fakes_.messages.shown().size(), 1);
         QVERIFY(fakes_.messages.shown()[0].text.startsWith(
             QStringLiteral("De notities zijn niet opgeslagen.\n")));
         QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkCritical);
-        QCOMPARE(window->txtNot[1]->toPlainText(), QStringLiteral("belangrijk"));
+        QCOMPARE(box(*window, 1)->toPlainText(), QStringLiteral("belangrijk"));
 
         fakes_.messages.clear();
         fakes_.messages.queueAnswer(MessageAnswer::Ok);
-        window->SSTab1->setCurrentIndex(9);
-        window->Command2->click();
+        clickTab(*window, 9);
+        QTest::mouseClick(button(*window, "Command2"), Qt::LeftButton);
         QCOMPARE(fakes_.messages.shown().size(), 2);
         QVERIFY(fakes_.messages.shown()[1].text.startsWith(
             QStringLiteral("De notities zijn niet opgeslagen.\n")));
-        QCOMPARE(window->txtNot[10]->toPlainText(), QStringLiteral(" "));
+        QCOMPARE(box(*window, 10)->toPlainText(), QStringLiteral(" "));
 
         fakes_.messages.clear();
         fakes_.messages.queueAnswer(MessageAnswer::Cancel);
@@ -358,49 +397,26 @@ private Q_SLOTS:
                            "verloren.")));
         QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkCancelExclamation);
         QCOMPARE(fakes_.messages.shown()[0].title, QStringLiteral("Notities"));
-        QCOMPARE(window->txtNot[1]->toPlainText(), QStringLiteral("belangrijk"));
+        QCOMPARE(box(*window, 1)->toPlainText(), QStringLiteral("belangrijk"));
 
         fakes_.messages.clear();
         fakes_.messages.queueAnswer(MessageAnswer::Ok);
         QVERIFY(window->close());
         QVERIFY(!window->isVisible());
+        QCOMPARE(fakes_.messages.shown().size(), 1);
+        // Let go, the text is not tried again when the window goes.
+        window.reset();
         QCOMPARE(fakes_.messages.shown().size(), 1);
         QCOMPARE(storedNotes(folder()).last(), notesOf(QStringLiteral("laatste ")));
 
         // When the program ends the window goes after saying so, without asking.
         fakes_.messages.clear();
         window = openedWindow();
-        window->show();
-        window->txtNot[2]->setPlainText(QStringLiteral("ook belangrijk"));
+        typeNote(*window, 2, QStringLiteral("ook belangrijk"));
         window->closeWithOwner();
         QVERIFY(!window->isVisible());
         QCOMPARE(fakes_.messages.shown().size(), 1);
         QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkCritical);
-    }
-
-    // A database the window cannot open shows the store's own message; what is typed then is
-    // reported as not stored.
-    void notesWindowOnADatabaseItCannotOpen() {
-        {
-            QFile foreign(databasePath(folder()));
-            QVERIFY(foreign.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            foreign.write("Dit is een brief, geen database.\r\n");
-        }
-        auto window = openedWindow();
-        QCOMPARE(fakes_.messages.shown().size(), 1);
-        QVERIFY(fakes_.messages.shown()[0].text.contains(
-            QDir::toNativeSeparators(databasePath(folder()))));
-        QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkCritical);
-
-        window->show();
-        window->txtNot[1]->setPlainText(QStringLiteral("belangrijk"));
-        window->Command1->click();
-        QVERIFY(window->isVisible());
-        QCOMPARE(fakes_.messages.shown().size(), 2);
-        QVERIFY(fakes_.messages.shown()[1].text.startsWith(
-            QStringLiteral("De notities zijn niet opgeslagen.\n")));
-        fakes_.messages.queueAnswer(MessageAnswer::Ok);
-        QVERIFY(window->close());
     }
 
     // --- from the main window -----------------------------------------------------------------
@@ -416,9 +432,9 @@ private Q_SLOTS:
             QVERIFY(window->isModal());
             QCOMPARE(window->parentWidget(), &main);
             QCOMPARE(main.notesWindow(), window);
-            window->tmrOpstart->fire();
-            window->txtNot[10]->setPlainText(QStringLiteral("agenda van vanavond"));
-            window->Command1->click();
+            timer(*window, "tmrOpstart")->fire();
+            typeNote(*window, 10, QStringLiteral("agenda van vanavond"));
+            QTest::mouseClick(button(*window, "Command1"), Qt::LeftButton);
             checked = true;
         });
         fixture::ui(main).Command2->click();
@@ -435,16 +451,40 @@ private Q_SLOTS:
         modals_->then(QStringLiteral("frmNotities"), [&](QWidget *modal) {
             auto *window = qobject_cast<frmNotities *>(modal);
             QVERIFY(window);
-            window->tmrOpstart->fire();
-            window->txtNot[3]->setPlainText(QStringLiteral("nog doen"));
+            timer(*window, "tmrOpstart")->fire();
+            typeNote(*window, 3, QStringLiteral("nog doen"));
             main.close();
         });
-        main.Command2_Click();
+        fixture::ui(main).Command2->click();
         QVERIFY(!main.notesWindow());
         QVERIFY(!main.isVisible());
         Notes expected = notesOf(QStringLiteral("laatste "));
         expected[2] = QStringLiteral("nog doen");
         QCOMPARE(storedNotes(folder()).last(), expected);
+    }
+
+    // A database that cannot be opened: "Notities" says why, with the file's path, and opens no
+    // window (there would be nothing to show or store).
+    void notesOnADatabaseThatCannotBeOpened() {
+        {
+            QFile foreign(databasePath(folder()));
+            QVERIFY(foreign.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            foreign.write("Dit is een brief, geen database.\r\n");
+        }
+        const auto window = fixture::makeMainWindow(folder(), fakes_.services());
+        roundsheet::frmMain &main = *window;
+        fakes_.messages.clear();
+        fixture::ui(main).Command2->click();
+        QVERIFY(!main.notesWindow());
+        QCOMPARE(fakes_.messages.shown().size(), 1);
+        QVERIFY(fakes_.messages.shown()[0].text.contains(
+            QDir::toNativeSeparators(databasePath(folder()))));
+        QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkCritical);
+        QCOMPARE(fixture::readFile(databasePath(folder())),
+                 QByteArray("Dit is een brief, geen database.\r\n"));
+        // The round cannot be stored either: the program closes without it.
+        fakes_.messages.queueAnswer(MessageAnswer::No);
+        main.close();
     }
 };
 

@@ -8,6 +8,7 @@
 #include "roundmodel/RoundSheet.h"
 #include "storage/Backups.h"
 #include "storage/Database.h"
+#include "storage/NotesStore.h"
 #include "storage/Recordset.h"
 #include "storage/RoundStore.h"
 #include "storage/Schema.h"
@@ -746,9 +747,9 @@ void StoreFaultsTest::openingAgainKeepsTheLocks() {
     StorageError error;
     switch (openPath) {
         case OpenPath::Table: {
-            Buffer notesView;
-            storage::Recordset notes(notesView);
-            QVERIFY(notes.open(path, QStringLiteral("notes")));
+            const std::unique_ptr<Database> other = Database::open(path, &error);
+            QVERIFY2(other, qPrintable(error.description));
+            QVERIFY2(other->notes().open(&error), qPrintable(error.description));
             break;
         }
         case OpenPath::StartCheck:
