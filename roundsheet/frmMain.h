@@ -71,19 +71,11 @@ public:
 
     const QString &dataFolder() const { return dataFolder_; }
     Services services() const { return services_; }
-    const storage::Settings &settings() const { return settings_; }
 
     // The start dialog, modal over this window; a round begun there opens the call entry box.
     void showStartDialog();
-    // The call entry box, modal over this window.
-    void showCallEntry();
     // Stores the round on screen at once, staying on it.
     void storeRound();
-    // A call went onto the sheet from the call entry box: stored when worth it, and a fresh box
-    // follows shortly.
-    void callPlaced(bool worthStoring);
-    // No fresh call entry box follows (the round is full, or takes no calls).
-    void endCallSeries();
 
     // The round on screen.
     roundmodel::RoundSheet &sheet() { return sheet_; }
@@ -95,24 +87,6 @@ public:
     // round begins with this controller, and the round is stored.
     void setWipeEnabled(bool enabled);
     void beginRound(const QString &controllerCall, const QString &controllerName);
-
-    platform::Timer *startupTimer = nullptr;
-    platform::Timer *Timer1 = nullptr;
-    platform::Timer *tmrToeVoeg = nullptr;
-    platform::Timer *tmrRondeTijd = nullptr;
-
-    QAction *rondestarten = nullptr;
-    QAction *rondeuitprinten = nullptr;
-    QAction *printerselect = nullptr;
-    QAction *rondeexporteren = nullptr;
-    QAction *spraak = nullptr;
-    QAction *verwijderronde = nullptr;
-    QAction *exitprog = nullptr;
-    QAction *rondetijd = nullptr;
-    QAction *whatsapp = nullptr;
-    QAction *jitsy = nullptr;
-    QAction *hamlijst = nullptr;
-    QAction *help = nullptr;
 
     // The printer of the print-out, the PDF export, printer setup and the tips' print; until
     // one is given those do nothing.
@@ -139,6 +113,35 @@ public:
     // The ham with this call (trimmed, upper case), the first in the list; nothing when the call
     // is not there or the list cannot be read.
     std::optional<storage::Ham> lookUpHam(const QString &call);
+
+    // The notes window while it is open.
+    notes::frmNotities *notesWindow() const;
+
+    // What the call entry box reports: a call went onto the sheet (stored when worth it, and a
+    // fresh box follows shortly), or no fresh box follows (the round is full, or takes no calls).
+    void callPlaced(bool worthStoring);
+    void endCallSeries();
+
+private:
+    // The call entry box, modal over this window.
+    void showCallEntry();
+    platform::Timer *startupTimer = nullptr;
+    platform::Timer *Timer1 = nullptr;
+    platform::Timer *tmrToeVoeg = nullptr;
+    platform::Timer *tmrRondeTijd = nullptr;
+
+    QAction *rondestarten = nullptr;
+    QAction *rondeuitprinten = nullptr;
+    QAction *printerselect = nullptr;
+    QAction *rondeexporteren = nullptr;
+    QAction *spraak = nullptr;
+    QAction *verwijderronde = nullptr;
+    QAction *exitprog = nullptr;
+    QAction *rondetijd = nullptr;
+    QAction *whatsapp = nullptr;
+    QAction *jitsy = nullptr;
+    QAction *hamlijst = nullptr;
+    QAction *help = nullptr;
 
     // π as the distance computation uses it, computed at load.
     double pi = 0;
@@ -198,10 +201,7 @@ public:
     void rondetijd_Click();
     void spraak_Click();
     void Command2_Click();
-    // The notes window while it is open.
-    notes::frmNotities *notesWindow() const;
 
-private:
     // The printer, its module loaded at the first print; null when the program has none.
     platform::PrinterSurface *printer() const;
     // Station fields (kept in the settings file basis).

@@ -141,8 +141,8 @@ namespace {
 // Asks the mode of the contacts once per export, offering the last one (FM the first time);
 // nothing when cancelled or not a mode of the list, which is then said. *note says when the mode
 // could not be kept for the next export.
-std::optional<QString> askMode(frmMain &main, QString *note) {
-    QString last = main.settings().readAdifModus();
+std::optional<QString> askMode(frmMain &main, const storage::Settings &settings, QString *note) {
+    QString last = settings.readAdifModus();
     if (!logbook::kModes.contains(last)) {
         last = QStringLiteral("FM");
     }
@@ -163,7 +163,7 @@ std::optional<QString> askMode(frmMain &main, QString *note) {
             platform::MessageStyle::OkCritical, QStringLiteral("Exporteren naar ADIF"));
         return std::nullopt;
     }
-    if (!main.settings().writeAdifModus(mode)) {
+    if (!settings.writeAdifModus(mode)) {
         *note = QStringLiteral(
             "De modus is niet bewaard voor de volgende export: het bestand adifmodus kan niet "
             "worden geschreven.");
@@ -171,7 +171,7 @@ std::optional<QString> askMode(frmMain &main, QString *note) {
     return mode;
 }
 
-void exportAdif(frmMain &main, platform::FileChooser *files,
+void exportAdif(frmMain &main, const storage::Settings &settings, platform::FileChooser *files,
                 const std::vector<logbook::NumberedRound> &rounds, const logbook::GridOf &gridOf,
                 const QString &suggestedName) {
     const QString title = QStringLiteral("Exporteren naar ADIF");
@@ -180,7 +180,7 @@ void exportAdif(frmMain &main, platform::FileChooser *files,
         return;
     }
     QString modeNote;
-    const std::optional<QString> mode = askMode(main, &modeNote);
+    const std::optional<QString> mode = askMode(main, settings, &modeNote);
     if (!mode) {
         return;
     }
@@ -242,7 +242,7 @@ void frmMain::adifronde_Click() {
     QString date = sheet_.beginTime().date().toString(Qt::ISODate);
     QString name = date.isEmpty() ? QStringLiteral("Ronde %1.adi").arg(number)
                                   : QStringLiteral("Ronde %1 %2.adi").arg(number).arg(date);
-    exportAdif(*this, files_, {{number, round()}}, gridOfCall(), name);
+    exportAdif(*this, settings_, files_, {{number, round()}}, gridOfCall(), name);
 }
 
 void frmMain::adifperiode_Click() {
@@ -275,7 +275,7 @@ void frmMain::adifperiode_Click() {
             rounds.push_back({int(position) + 1, std::move(stored[position])});
         }
     }
-    exportAdif(*this, files_, rounds, gridOfCall(),
+    exportAdif(*this, settings_, files_, rounds, gridOfCall(),
                QStringLiteral("Rondes %1 tot en met %2.adi")
                    .arg(period.from().toString(Qt::ISODate), period.to().toString(Qt::ISODate)));
 }
