@@ -7,6 +7,7 @@
 
 #include "storage/Backups.h"
 #include "storage/Database.h"
+#include "storage/HamStore.h"
 #include "storage/Recordset.h"
 #include "storage/Schema.h"
 #include "storage/Sql.h"
@@ -514,16 +515,21 @@ void StoreFaultsTest::saveOfRecordDeletedElsewhereFails() {
     const QString path = dir.filePath(QLatin1String(Database::kFileName));
     QVERIFY(makeDatabase(path));
 
-    Buffer view;
-    storage::Recordset hams(view);
-    QVERIFY(hams.open(path, QStringLiteral("qrz")));
+    StorageError error;
+    const std::unique_ptr<Database> db = Database::open(path, &error);
+    QVERIFY2(db, qPrintable(error.description));
+    storage::HamStore &hams = db->hams();
+    QVERIFY(hams.open(&error));
     RawDb other = openRaw(path);
     QVERIFY(exec(other.get(), "DELETE FROM qrz"));
-    view.edit(0, QStringLiteral("PA3ABC"));
-    QVERIFY(!hams.Update());
-    QCOMPARE(hams.lastError().code, StorageError::kBadBookmark);
-    QVERIFY(hams.lastError().description.contains(QStringLiteral("niets opgeslagen")));
-    QVERIFY(!hams.Delete());
+    storage::Ham ham;
+    ham.call = QStringLiteral("PA3ABC");
+    QVERIFY(!hams.save(0, ham, {0}, &error));
+    QCOMPARE(error.code, StorageError::kBadBookmark);
+    QVERIFY(error.description.contains(QStringLiteral("niets opgeslagen")));
+    error = {};
+    QVERIFY(!hams.remove(0, &error));
+    QVERIFY(error);
 }
 
 void StoreFaultsTest::secondStartRefused() {
@@ -658,11 +664,13 @@ void StoreFaultsTest::sqliteToolReadsTheFile() {
     const QString path = dir.filePath(QLatin1String(Database::kFileName));
     QVERIFY(makeDatabase(path));
     {
-        Buffer view;
-        storage::Recordset hams(view);
-        QVERIFY(hams.open(path, QStringLiteral("qrz")));
-        view.edit(0, QStringLiteral("PA3ÉRIC"));
-        QVERIFY(hams.Update());
+        StorageError error;
+        const std::unique_ptr<Database> db = Database::open(path, &error);
+        QVERIFY2(db, qPrintable(error.description));
+        QVERIFY(db->hams().open(&error));
+        storage::Ham ham;
+        ham.call = QStringLiteral("PA3ÉRIC");
+        QVERIFY2(db->hams().save(0, ham, {0}, &error), qPrintable(error.description));
     }
     fixture::CallLookUp lookup(path);
     const auto found = lookup.find(QStringLiteral("pa3éric"));
