@@ -34,6 +34,8 @@ frmMultiFound::frmMultiFound(HamListModel &hams, QWidget *owner) : QDialog(owner
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
     List1->setFont(fixed);
+    // One line of one font each: laid out without measuring every line.
+    List1->setUniformItemSizes(true);
     List1->setAccessibleName(Label1->text());
     Label1->setBuddy(List1);
 
@@ -60,11 +62,15 @@ frmMultiFound::frmMultiFound(HamListModel &hams, QWidget *owner) : QDialog(owner
     showHits();
 }
 
+// The lines go in at once: a search over the whole list may give a thousand hits.
 void frmMultiFound::showHits() {
-    List1->clear();
+    QStringList lines;
+    lines.reserve(qsizetype(hams_.hits().size()));
     for (const Hit &hit : hams_.hits()) {
-        List1->addItem(hit.line());
+        lines << hit.line();
     }
+    List1->clear();
+    List1->addItems(lines);
 }
 
 // The counts and the search text are brought up to date whenever the window is shown, and the
