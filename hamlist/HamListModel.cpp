@@ -395,7 +395,7 @@ HamListModel::SearchOutcome HamListModel::search() {
     const bool exact = isExactSearch();
     // The search starts at the first ham: a pending ham is stored (or dropped) first.
     if (!leave()) {
-        return SearchOutcome::NotFound;
+        return SearchOutcome::Failed;
     }
     // A text that cannot form a criterion (an open bracket) finds nothing, as does a search
     // the store cannot run.

@@ -153,11 +153,12 @@ public:
     bool isExactSearch() const;
 
     enum class SearchOutcome {
-        NothingToSearch,  // no text, or blanks only
-        Shown,            // the ham found is on screen (the call, or the one hit)
-        Listed,           // several hits; the last is on screen
-        NotFound,         // the ham shown before is on screen again
-        OfferParticipant  // nothing found for a list opened for a participant: add it?
+        NothingToSearch,   // no text, or blanks only
+        Shown,             // the ham found is on screen (the call, or the one hit)
+        Listed,            // several hits; the last is on screen
+        NotFound,          // the ham shown before is on screen again
+        OfferParticipant,  // nothing found for a list opened for a participant: add it?
+        Failed             // the ham on screen could not be stored first (lastError() says why)
     };
     // Runs the search on the trimmed search text (written back). Its first move stores a pending
     // ham, as any move does. A text that cannot form a criterion finds nothing.

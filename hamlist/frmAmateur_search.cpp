@@ -50,6 +50,9 @@ void frmAmateur::Command1_Click() {
         case HamListModel::SearchOutcome::Listed:
             multiFound_->exec();
             break;
+        case HamListModel::SearchOutcome::Failed:
+            reportFailure();
+            break;
         case HamListModel::SearchOutcome::NotFound:
             messages_.show(this, QStringLiteral("Niets gevonden"),
                            platform::MessageStyle::OkInformation, QStringLiteral("Zoekresultaat"));

@@ -706,6 +706,27 @@ private Q_SLOTS:
         QVERIFY(!m.isNew());
     }
 
+    // A search whose first move cannot store the edits on screen (the ham went from the file)
+    // says so and searches nothing; the edits stay on screen.
+    void searchThatCannotStoreFirstFails() {
+        HamListModel &m = openOn();
+        QVERIFY(m.show(1));
+        m.setText(kNaam, QStringLiteral("ANTONIUS"));
+        {
+            storage::StorageError error;
+            auto other = storage::Database::open(path(), &error);
+            QVERIFY(other);
+            storage::Statement wipe(other->handle(), QStringLiteral("DELETE FROM qrz"));
+            QVERIFY(wipe.run());
+        }
+        m.setSearchText(QStringLiteral("PA3ABC"));
+        QCOMPARE(m.search(), Outcome::Failed);
+        QCOMPARE(m.lastError().code, storage::StorageError::kBadBookmark);
+        QVERIFY(m.isEdited());
+        QCOMPARE(m.text(kNaam), QStringLiteral("ANTONIUS"));
+        QCOMPARE(m.position(), 1);
+    }
+
     // Positions of five digits stay whole in the hits: the one chosen is the one shown.
     void searchBeyondTenThousandHams() {
         QList<Ham> hams;
