@@ -1,6 +1,6 @@
 // Timings of the ham list window on a data file of realistic size (see BenchData.h): its search
-// and the look-up by call that the other windows run through its record control. The window is
-// made on the heap and never shown.
+// and the look-up by call that the other windows run on the ham list they share with it
+// (storage::HamStore::findByCall). The window is made on the heap and never shown.
 //
 // A search with more than one hit ends in the modal hit list (frmMultiFound::exec). Here that
 // list is closed again as soon as its event loop runs: a zero-interval timer, running only
@@ -9,9 +9,9 @@
 // filled and nothing of the modal loop included; what the loop up to its end adds is reported
 // as the counter exec_ms. A search that never shows the hit list counts as failed.
 //
-// BM_HamLookupFirst makes a fresh window for every repetition: the window's construction (the
-// table opened) and its first look-up. The first of them in the process, on a cold start, is
-// printed after the table as well.
+// BM_HamLookupFirst opens the database and makes a fresh window for every repetition: the
+// window's construction (the table opened) and the first look-up. The first of them in the
+// process, on a cold start, is printed after the table as well.
 //
 // Run (headless: the program selects the offscreen platform itself):
 //   bench_hamlist
@@ -26,6 +26,7 @@
 #include "platform/fakes/FakeWebLauncher.h"
 #include "platform/fakes/ManualTimers.h"
 #include "storage/Database.h"
+#include "storage/HamStore.h"
 #include "storage/Settings.h"
 
 #include <QApplication>
@@ -35,9 +36,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -109,6 +111,20 @@ const Fixture &fixture() {
     return f;
 }
 
+// The database the windows share, opened once.
+storage::Database &database() {
+    static const std::unique_ptr<storage::Database> db = [] {
+        storage::StorageError error;
+        auto opened =
+            storage::Database::open(storage::Database::pathIn(fixture().dataFolder), &error);
+        if (!opened) {
+            benchdata::fail(error.description);
+        }
+        return opened;
+    }();
+    return *db;
+}
+
 struct Fakes {
     platform::fakes::FakeMessageBoxes messages;
     platform::fakes::FakeWebLauncher web;
@@ -117,13 +133,22 @@ struct Fakes {
     platform::Services services() { return {messages, clock, web, timers}; }
 };
 
-// The window as another window makes it: hidden, its start-up move to the last ham and its
-// message timer left out.
+// The window as another window makes it: hidden, on the last ham.
 std::unique_ptr<frmAmateur> makeHamList(Fakes &fakes) {
-    auto window = std::make_unique<frmAmateur>(fixture().dataFolder, fakes.services());
-    window->opstarttimer->stop();
-    window->Timer1->stop();
-    return window;
+    return std::make_unique<frmAmateur>(database(), fakes.services());
+}
+
+template <typename T>
+T *control(const QObject &window, const char *name) {
+    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    if (!found) {
+        benchdata::fail(QStringLiteral("no control %1").arg(QString::fromLatin1(name)));
+    }
+    return found;
+}
+
+int listed(const frmAmateur &window) {
+    return window.multiFound() ? control<QListWidget>(*window.multiFound(), "List1")->count() : 0;
 }
 
 // Events left behind (the hourglass reset, paints of the hit list), so that they do not pile up
@@ -180,15 +205,15 @@ private:
 // One press of "&Zoek" with the closer armed; true when no modal window is left open.
 bool search(frmAmateur &window, ModalCloser &closer) {
     closer.arm();
-    window.Command1_Click();
+    control<QPushButton>(window, "Command1")->click();
     closer.disarm();
     return !window.multiFound() || !window.multiFound()->isVisible();
 }
 
 void setSearch(frmAmateur &window, int entry, const QString &text) {
-    window.Combo1->setCurrentIndex(entry);
-    window.Check1->setChecked(false);
-    window.txtZoek->setText(text);
+    control<QComboBox>(window, "Combo1")->setCurrentIndex(entry);
+    control<QCheckBox>(window, "Check1")->setChecked(false);
+    control<QLineEdit>(window, "txtZoek")->setText(text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -221,7 +246,7 @@ void BM_HamSearchNaam(benchmark::State &state) {
         }
         state.SetIterationTime(double(stamp.shownAt()) / 1e9);
         execNanoseconds += total - stamp.shownAt();
-        const int count = window->multiFound()->List1->count();
+        const int count = listed(*window);
         if (count != f.nameHits || !fakes.messages.shown().isEmpty()) {
             state.SkipWithError(
                 qPrintable(QStringLiteral("%1 hits listed, %2 expected; %3 message boxes")
@@ -250,13 +275,13 @@ void BM_HamSearchCall(benchmark::State &state) {
         timer.start();
         const bool closed = search(*window, closer);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        const bool listed = window->multiFound() && window->multiFound()->List1->count() != 0;
-        if (!closed || listed || window->Data1->Recordset().AbsolutePosition() != kExactTarget ||
-            window->txtFields[0]->text() != call || !fakes.messages.shown().isEmpty()) {
+        const QString shown = control<QLineEdit>(*window, "txtFields_0")->text();
+        if (!closed || listed(*window) != 0 || window->model().position() != kExactTarget ||
+            shown != call || !fakes.messages.shown().isEmpty()) {
             state.SkipWithError(
                 qPrintable(QStringLiteral("the search for %1 stands on %2 (position %3)")
-                               .arg(call.toLower(), window->txtFields[0]->text())
-                               .arg(window->Data1->Recordset().AbsolutePosition())));
+                               .arg(call.toLower(), shown)
+                               .arg(window->model().position())));
             break;
         }
         dropLeftovers();
@@ -267,17 +292,17 @@ struct LookedUp {
     QString name, qth, grid, particulars;
 };
 
-// What another window does to look a call up: to the first ham, find the call, read the fields.
-bool lookUp(frmAmateur &window, const QString &call, LookedUp *found) {
-    storage::Recordset &rs = window.Data1->Recordset();
-    rs.MoveFirst();
-    if (!rs.FindFirst(QStringLiteral("call ='") + call + QStringLiteral("'")) || rs.NoMatch()) {
+// What another window does to look a call up: the first ham with that call, its fields read.
+bool lookUp(storage::Database &db, const QString &call, LookedUp *found) {
+    storage::StorageError error;
+    const std::optional<storage::StoredHam> ham = db.hams().findByCall(call, &error);
+    if (!ham) {
         return false;
     }
-    found->name = window.txtFields[1]->text();
-    found->qth = window.txtFields[4]->text();
-    found->grid = window.txtFields[5]->text();
-    found->particulars = window.txtBijzonderheden->toPlainText();
+    found->name = ham->ham.name;
+    found->qth = ham->ham.qth;
+    found->grid = ham->ham.grid;
+    found->particulars = ham->ham.particulars;
     return true;
 }
 
@@ -304,7 +329,7 @@ void BM_HamLookup(benchmark::State &state) {
         LookedUp found;
         QElapsedTimer timer;
         timer.start();
-        const bool ok = lookUp(*window, call, &found);
+        const bool ok = lookUp(database(), call, &found);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         const QString wrong = wrongLookUp(f, position, ok, found);
         if (!wrong.isEmpty()) {
@@ -327,21 +352,27 @@ void BM_HamLookupFirst(benchmark::State &state) {
         LookedUp found;
         QElapsedTimer timer;
         timer.start();
-        auto window = std::make_unique<frmAmateur>(f.dataFolder, fakes.services());
-        const bool ok = lookUp(*window, call, &found);
+        storage::StorageError error;
+        std::unique_ptr<storage::Database> db =
+            storage::Database::open(storage::Database::pathIn(f.dataFolder), &error);
+        if (!db) {
+            state.SkipWithError(qPrintable(error.description));
+            break;
+        }
+        auto window = std::make_unique<frmAmateur>(*db, fakes.services());
+        const bool ok = lookUp(*db, call, &found);
         const qint64 nanoseconds = timer.nsecsElapsed();
         state.SetIterationTime(double(nanoseconds) / 1e9);
         if (firstInProcessMs < 0) {
             firstInProcessMs = double(nanoseconds) / 1e6;
         }
-        window->opstarttimer->stop();
-        window->Timer1->stop();
         const QString wrong = wrongLookUp(f, position, ok, found);
         if (!wrong.isEmpty()) {
             state.SkipWithError(qPrintable(wrong));
             break;
         }
         window.reset();
+        db.reset();
         dropLeftovers();
     }
 }
@@ -366,7 +397,7 @@ int main(int argc, char *argv[]) {
     benchreport::TargetReporter reporter({
         {"BM_HamSearchNaam", "naam contains \"QU\", Zoek to filled hit list", 50},
         {"BM_HamSearchCall", "exact call, lower case, near the end", 5},
-        {"BM_HamLookup", "look-up by call on an existing window", 1},
+        {"BM_HamLookup", "look-up by call with the window made", 1},
         {"BM_HamLookupFirst", "window made + first look-up", 0},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -143,9 +143,9 @@ std::unique_ptr<frmMain> startMainWindow(const QString &dataFolder, FakeServices
          {fixture::timer(*window, "startupTimer"), fixture::timer(*window, "Timer1")}) {
         timer->stop();
     }
-    hamlist::frmAmateur *hams = window->amateurWindow();
-    hams->opstarttimer->stop();
-    hams->Timer1->stop();
+    if (!window->amateurWindow()) {
+        benchdata::fail(QStringLiteral("the ham list cannot be opened"));
+    }
     window->show();
     const QPixmap painted = window->grab();
     dropLeftovers();

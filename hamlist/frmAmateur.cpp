@@ -3,9 +3,10 @@
 #include "hamlist/HamRules.h"
 #include "hamlist/frmMessage.h"
 #include "hamlist/frmMultiFound.h"
+#include "platform/Controls.h"
+#include "platform/LongText.h"
+#include "platform/NavigationBar.h"
 #include "platform/Twips.h"
-#include "storage/Database.h"
-#include "storage/Schema.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,43 +14,29 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopedValueRollback>
-#include <QTimer>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace hamlist {
 
 using platform::twips;
 using platform::twipsRect;
+using enum HamListModel::Field;
 
 namespace {
 
 constexpr int kClientWidth = 6435;
 constexpr int kClientHeight = 7185;
-
-enum Field {
-    kCall,
-    kName,
-    kAddress,
-    kPostcode,
-    kQth,
-    kGrid,
-    kCountry,
-    kPhone,
-    kEmail,
-    kParticulars
-};
 
 // A key that would change a box's text.
 bool editsText(const QKeyEvent *key) {
@@ -62,21 +49,23 @@ bool editsText(const QKeyEvent *key) {
     return !shortcut && !key->text().isEmpty() && key->text().at(0).isPrint();
 }
 
+// The busy pointer while a record action runs: from before the ham on screen is left until
+// another one stands there.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
 }  // namespace
 
-// A field's form may be longer than what it was made of (ß is SS in upper case), and a
-// participant handed over may have a longer name than one typed here: the box takes it whole
-// rather than cutting it at its length, which limits typing only.
-void frmAmateur::putWhole(QLineEdit *box, const QString &text) {
-    if (text.size() > box->maxLength()) {
-        box->setMaxLength(int(std::min<qsizetype>(text.size(), 32767)));
-    }
-    box->setText(text);
-}
-
-frmAmateur::frmAmateur(const QString &dataFolder, platform::Services services, QWidget *owner)
+// Creating the window: each step that fails is skipped. It opens on the last ham, the one most
+// recently added.
+frmAmateur::frmAmateur(storage::Database &database, platform::Services services, QWidget *owner)
     : QDialog(owner),
-      settings_(dataFolder),
+      settings_(QFileInfo(database.path()).absolutePath()),
       services_(services),
       messages_(services.messages),
       web_(services.web) {
@@ -84,53 +73,20 @@ frmAmateur::frmAmateur(const QString &dataFolder, platform::Services services, Q
     // Closing destroys the window; the next use makes it anew.
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
+    connectControls();
+    connectModel();
 
-    Data1->setDatabaseName(
-        QDir(dataFolder).filePath(QString::fromLatin1(storage::Database::kFileName)));
-    Data1->setRecordSource(QStringLiteral("qrz"));
-    for (int i = 0; i < kFields - 1; ++i) {
-        Data1->bind(txtFields[i], storage::qrzTable().fields[i]);
-        connect(txtFields[i], &QLineEdit::textChanged, this, &frmAmateur::txtFields_Change);
-        connect(txtFields[i], &platform::TextBox::lostFocus, this,
-                [this, i] { txtFields_LostFocus(i); });
-        connect(txtFields[i], &platform::TextBox::doubleClicked, this,
-                &frmAmateur::txtFields_DblClick);
-        txtFields[i]->installEventFilter(this);
+    const bool partialCall = settings_.readPrtcall();
+    startmetgedeeltecall->setChecked(partialCall);
+    model_.setPartialCall(partialCall);
+    showSearch();
+    if (!model_.open(database) || !model_.showLast()) {
+        reportFailure();
     }
-    Data1->bind(particulars_, storage::qrzTable().fields[kParticulars]);
-    connect(particulars_, &storage::HiddenField::textChanged, this, &frmAmateur::showParticulars);
-    connect(particulars_, &storage::HiddenField::textChanged, this, &frmAmateur::txtFields_Change);
-    connect(txtBijzonderheden, &QPlainTextEdit::textChanged, this, &frmAmateur::particularsTyped);
-    txtBijzonderheden->installEventFilter(this);
-    txtBijzonderheden->viewport()->installEventFilter(this);
-    txtZoek->installEventFilter(this);
-
-    connect(Data1, &storage::RecordControl::Validate, this, &frmAmateur::Data1_Validate);
-    connect(Data1, &storage::RecordControl::Reposition, this, &frmAmateur::Data1_Reposition);
-    connect(Data1, &storage::RecordControl::Error, this, &frmAmateur::Data1_Error);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmAmateur::cmdAdd_Click);
-    connect(cmdUpdate, &QPushButton::clicked, this, &frmAmateur::cmdUpdate_Click);
-    connect(cmdMap, &QPushButton::clicked, this, &frmAmateur::cmdMap_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmAmateur::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frmAmateur::Command3_Click);
-    connect(Command1, &QPushButton::clicked, this, &frmAmateur::Command1_Click);
-    connect(Command4, &QPushButton::clicked, this, &frmAmateur::Command4_Click);
-    connect(txtZoek, &QLineEdit::textChanged, this, &frmAmateur::txtZoek_Change);
-    txtZoek->setTypedUpperCase(true);
-    Combo1->installEventFilter(this);
-    connect(delham, &QAction::triggered, this, &frmAmateur::delham_Click);
-    connect(startmetgedeeltecall, &QAction::triggered, this,
-            &frmAmateur::startmetgedeeltecall_Click);
-    connect(Timer1, &platform::Timer::timeout, this, &frmAmateur::Timer1_Timer);
-    connect(opstarttimer, &platform::Timer::timeout, this, &frmAmateur::opstarttimer_Timer);
-    connect(tmrKlik, &platform::Timer::timeout, this, &frmAmateur::tmrKlik_Timer);
-
-    load();
+    showCaption();
 }
 
-frmAmateur::~frmAmateur() {
-    restoreMouse();
-}
+frmAmateur::~frmAmateur() = default;
 
 void frmAmateur::createControls() {
     setWindowTitle(QStringLiteral("HAM Lijst  (verzameling regelmatige/nieuwe) ronde bezoekers"));
@@ -145,9 +101,11 @@ void frmAmateur::createControls() {
     layout->setMenuBar(menuBar);
     QMenu *opties = menuBar->addMenu(QStringLiteral("Opties"));
     delham = opties->addAction(QStringLiteral("Maak van onderliggende HAM Gehakt!"));
+    delham->setObjectName(QStringLiteral("delham"));
     startmetgedeeltecall =
         opties->addAction(QStringLiteral("Altijd opstarten met : zoeken op gedeelte van Call"));
     startmetgedeeltecall->setCheckable(true);
+    startmetgedeeltecall->setObjectName(QStringLiteral("startmetgedeeltecall"));
 
     auto *client = new QWidget(this);
     client->setFixedSize(twips(kClientWidth), twips(kClientHeight));
@@ -174,6 +132,7 @@ void frmAmateur::createControls() {
             if (i != kAddress && i != kPostcode && i != kEmail) {
                 text->setMaxLength(50);
             }
+            typingLimit_[i] = text->maxLength();
             text->setGeometry(twipsRect(2040, top, width, 360));
             txtFields[i] = text;
             box = text;
@@ -194,7 +153,6 @@ void frmAmateur::createControls() {
     bold.setBold(true);
     txtFields[kName]->setFont(bold);
     txtFields[kCall]->setCursor(Qt::PointingHandCursor);
-    particulars_ = new storage::HiddenField(this);
 
     auto smallButton = [client](const QString &caption, int top, const char *accessible) {
         auto *button = new QPushButton(caption, client);
@@ -204,8 +162,11 @@ void frmAmateur::createControls() {
         return button;
     };
     Command2 = smallButton(QStringLiteral("copy"), 270, "Call kopiëren");
+    Command2->setObjectName(QStringLiteral("Command2"));
     cmdMap = smallButton(QStringLiteral("map"), 980, "Adres op de kaart");
+    cmdMap->setObjectName(QStringLiteral("cmdMap"));
     Command3 = smallButton(QStringLiteral("copy"), 3150, "E-mailadres kopiëren");
+    Command3->setObjectName(QStringLiteral("Command3"));
     Command2->setAccessibleName(QStringLiteral("Call kopiëren"));
     Command3->setAccessibleName(QStringLiteral("E-mailadres kopiëren"));
 
@@ -221,6 +182,7 @@ void frmAmateur::createControls() {
     cmdAdd->setAccessibleName(QStringLiteral("Nieuw"));
 
     Frame1 = new QGroupBox(QStringLiteral("Vul eerst zoekitem in:"), client);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twipsRect(120, 5400, 6255, 1215));
     Frame1->setFont(platform::verdana(8.25));
     auto *searchLabel = new QLabel(QStringLiteral("Zoek Item:"), Frame1);
@@ -231,6 +193,7 @@ void frmAmateur::createControls() {
     searchLabel->setBuddy(txtZoek);
     txtZoek->setAccessibleName(QStringLiteral("Zoek Item"));
     Command4 = new QPushButton(QStringLiteral("wis"), Frame1);
+    Command4->setObjectName(QStringLiteral("Command4"));
     Command4->setGeometry(twipsRect(2280, 480, 495, 300));
     Command4->setAccessibleName(QStringLiteral("Zoektekst wissen"));
     auto *searchInLabel = new QLabel(QStringLiteral("Doorzoek:"), Frame1);
@@ -244,6 +207,7 @@ void frmAmateur::createControls() {
     searchInLabel->setBuddy(Combo1);
     Combo1->setAccessibleName(QStringLiteral("Doorzoek"));
     Check1 = new QCheckBox(QStringLiteral("op deel van Call zoeken"), Frame1);
+    Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(twipsRect(120, 840, 2775, 255));
     Check1->setAccessibleName(Check1->text());
     Command1 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView),
@@ -256,16 +220,7 @@ void frmAmateur::createControls() {
         w->setFont(platform::verdana(9));
     }
 
-    // The participant context: never shown.
-    Check2 = new QCheckBox(client);
-    txtZcall = new QLineEdit(client);
-    txtZnaam = new QLineEdit(client);
-    txtX = new QLineEdit(client);
-    for (QWidget *hidden : std::initializer_list<QWidget *>{Check2, txtZcall, txtZnaam, txtX}) {
-        hidden->setVisible(false);
-    }
-
-    Data1 = new storage::RecordControl(client);
+    Data1 = new platform::NavigationBar(client);
     Data1->setObjectName(QStringLiteral("Data1"));
     Data1->setGeometry(twipsRect(0, 6795, 6435, 390));
 
@@ -273,7 +228,6 @@ void frmAmateur::createControls() {
         return services_.timers.make(this, name, interval, true);
     };
     Timer1 = timer("Timer1", 2000);
-    opstarttimer = timer("opstarttimer", 300);
     tmrKlik = timer("tmrKlik", 500);
 
     // The tab order runs through the ten fields.
@@ -283,87 +237,139 @@ void frmAmateur::createControls() {
     resize(sizeHint());
 }
 
-// Creating the window: each step that fails is skipped.
-void frmAmateur::load() {
-    restoreMouse();
-    opstarttimer->start();
-    Combo1->setCurrentIndex(0);
-    Command1->setEnabled(false);
-    tmrKlik->stop();
-    const bool partialCall = settings_.readPrtcall();
-    startmetgedeeltecall->setChecked(partialCall);
-    Check1->setChecked(partialCall);
-    Data1->open();
-    Timer1->start();
+void frmAmateur::connectControls() {
+    for (int i = 0; i < kFields - 1; ++i) {
+        platform::TextBox *box = txtFields[size_t(i)];
+        connect(box, &QLineEdit::textChanged, this,
+                [this, i](const QString &text) { model_.setText(i, text); });
+        connect(box, &platform::TextBox::lostFocus, this, [this, i] { txtFields_LostFocus(i); });
+        connect(box, &platform::TextBox::doubleClicked, this, &frmAmateur::txtFields_DblClick);
+        box->installEventFilter(this);
+    }
+    connect(txtBijzonderheden, &QPlainTextEdit::textChanged, this, &frmAmateur::particularsTyped);
+    txtBijzonderheden->installEventFilter(this);
+    txtBijzonderheden->viewport()->installEventFilter(this);
+
+    connect(Data1, &platform::NavigationBar::firstPressed, this,
+            [this] { recordAction([this] { return model_.showFirst(); }); });
+    connect(Data1, &platform::NavigationBar::previousPressed, this,
+            [this] { recordAction([this] { return model_.showPrevious(); }); });
+    connect(Data1, &platform::NavigationBar::nextPressed, this,
+            [this] { recordAction([this] { return model_.showNext(); }); });
+    connect(Data1, &platform::NavigationBar::lastPressed, this,
+            [this] { recordAction([this] { return model_.showLast(); }); });
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmAmateur::cmdAdd_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmAmateur::cmdUpdate_Click);
+    connect(cmdMap, &QPushButton::clicked, this, &frmAmateur::cmdMap_Click);
+    connect(Command2, &QPushButton::clicked, this, &frmAmateur::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &frmAmateur::Command3_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmAmateur::Command1_Click);
+    connect(Command4, &QPushButton::clicked, this, &frmAmateur::Command4_Click);
+    connect(delham, &QAction::triggered, this, &frmAmateur::delham_Click);
+    connect(startmetgedeeltecall, &QAction::triggered, this,
+            &frmAmateur::startmetgedeeltecall_Click);
+
+    txtZoek->setTypedUpperCase(true);
+    txtZoek->installEventFilter(this);
+    connect(txtZoek, &QLineEdit::textChanged, &model_, &HamListModel::setSearchText);
+    connect(Combo1, &QComboBox::currentIndexChanged, &model_, &HamListModel::setSearchField);
+    connect(Check1, &QCheckBox::toggled, &model_, &HamListModel::setPartialCall);
+    Combo1->installEventFilter(this);
+
+    connect(Timer1, &platform::Timer::timeout, this, &frmAmateur::Timer1_Timer);
+    connect(tmrKlik, &platform::Timer::timeout, this, &frmAmateur::tmrKlik_Timer);
+}
+
+void frmAmateur::connectModel() {
+    connect(&model_, &HamListModel::textChanged, this, [this](int index) {
+        if (index == kParticulars) {
+            showParticulars();
+        } else {
+            showField(index);
+        }
+    });
+    connect(&model_, &HamListModel::positionChanged, this, &frmAmateur::showCaption);
+    connect(&model_, &HamListModel::addAndSaveChanged, this, [this](bool enabled) {
+        cmdAdd->setEnabled(enabled);
+        cmdUpdate->setEnabled(enabled);
+    });
+    connect(&model_, &HamListModel::searchChanged, this, &frmAmateur::showSearch);
 }
 
 QWidget *frmAmateur::field(int index) const {
     if (index == kParticulars) {
         return txtBijzonderheden;
     }
-    return index >= 0 && index < kParticulars ? txtFields[index] : nullptr;
+    return index >= 0 && index < kParticulars ? txtFields[size_t(index)] : nullptr;
 }
 
-QString frmAmateur::fieldText(int index) const {
-    if (index == kParticulars) {
-        return particulars_->text();
-    }
-    return index >= 0 && index < kParticulars ? txtFields[index]->text() : QString();
-}
-
-void frmAmateur::setFieldText(int index, const QString &text) {
-    if (index == kParticulars) {
-        particulars_->setText(text);
-    } else if (index >= 0 && index < kParticulars) {
-        txtFields[index]->setText(text);
-    }
-}
-
-// Puts the particulars into their box: whole when they are short enough to edit, else their
-// beginning, read-only, with a word on what is not shown.
-void frmAmateur::showParticulars() {
-    const QString &text = particulars_->text();
-    const bool whole = text.size() <= kParticularsShown;
-    QString shown = text;
-    QString note;
-    if (!whole) {
-        qsizetype cut = kParticularsShown;
-        if (text[cut - 1].isHighSurrogate()) {
-            --cut;
+// The length of a box limits typing only: a longer text (a form longer than what it was made
+// of, a participant's name, an import) is shown whole, and one longer than a line edit holds is
+// shown in part, read-only, with a word on why.
+void frmAmateur::showField(int index) {
+    platform::TextBox *box = txtFields[size_t(index)];
+    const QSignalBlocker quiet(box);
+    if (model_.isShownInPart(index)) {
+        const platform::PartShown part = model_.shownPart(index);
+        box->setReadOnly(true);
+        box->setToolTip(part.note);
+        box->setAccessibleDescription(part.note);
+        if (box->maxLength() != platform::kMostInALine) {
+            box->setMaxLength(platform::kMostInALine);
         }
-        shown = text.left(cut) + QStringLiteral("\u2026");
-        note = QStringLiteral(
-                   "Deze bijzonderheden zijn %1 tekens lang; hier staan de eerste %2. Ze "
-                   "blijven bij opslaan heel bewaard, maar zijn hier niet te wijzigen.")
-                   .arg(text.size())
-                   .arg(cut);
+        if (box->text() != part.text) {
+            box->setText(part.text);
+        }
+        return;
     }
-    const QScopedValueRollback<bool> setting(settingParticulars_, true);
-    if (txtBijzonderheden->toPlainText() != shown) {
-        txtBijzonderheden->setPlainText(shown);
+    if (box->isReadOnly()) {
+        box->setReadOnly(false);
+        box->setToolTip(QString());
+        box->setAccessibleDescription(QString());
     }
-    txtBijzonderheden->setReadOnly(!whole);
-    txtBijzonderheden->setToolTip(note);
-    txtBijzonderheden->setAccessibleDescription(note);
+    const QString &text = model_.text(index);
+    if (box->text() == text) {
+        return;  // typed there
+    }
+    // Raised before the text goes in, lowered after, so that neither cuts it.
+    const int length = std::max(typingLimit_[size_t(index)], int(text.size()));
+    if (box->maxLength() < text.size()) {
+        box->setMaxLength(length);
+    }
+    box->setText(text);
+    if (box->maxLength() != length) {
+        box->setMaxLength(length);
+    }
 }
 
-// Typing stops at 255 characters of particulars; a longer text that is already stored (or put
-// there by the program) stays whole, and may still be shortened.
+// The particulars whole when they are short enough to edit, else their beginning, read-only,
+// with a word on what is not shown.
+void frmAmateur::showParticulars() {
+    const bool inPart = model_.isShownInPart(kParticulars);
+    const platform::PartShown part = inPart ? model_.shownPart(kParticulars)
+                                            : platform::PartShown{model_.text(kParticulars), {}};
+    const QSignalBlocker quiet(txtBijzonderheden);
+    if (txtBijzonderheden->toPlainText() != part.text) {
+        txtBijzonderheden->setPlainText(part.text);
+    }
+    txtBijzonderheden->setReadOnly(inPart);
+    txtBijzonderheden->setToolTip(part.note);
+    txtBijzonderheden->setAccessibleDescription(part.note);
+}
+
+// What the model refuses (particulars grown past their limit) is taken back, the cursor where
+// the typing began.
 void frmAmateur::particularsTyped() {
-    if (settingParticulars_) {
-        return;
-    }
     const QString text = txtBijzonderheden->toPlainText();
-    const QString before = particulars_->text();
-    if (text.size() <= kParticularsLimit || text.size() <= before.size()) {
-        const QScopedValueRollback<bool> setting(settingParticulars_, true);
-        particulars_->setText(text);
+    if (model_.typeParticulars(text)) {
         return;
     }
+    const QString &before = model_.text(kParticulars);
     const int grown = int(text.size() - before.size());
     const int cursor = txtBijzonderheden->textCursor().position();
     {
-        const QScopedValueRollback<bool> setting(settingParticulars_, true);
+        const QSignalBlocker quiet(txtBijzonderheden);
         txtBijzonderheden->setPlainText(before);
     }
     QTextCursor back = txtBijzonderheden->textCursor();
@@ -371,9 +377,30 @@ void frmAmateur::particularsTyped() {
     txtBijzonderheden->setTextCursor(back);
 }
 
-void frmAmateur::opstarttimer_Timer() {
-    opstarttimer->stop();
-    Data1->Recordset().MoveLast();
+void frmAmateur::showCaption() {
+    Data1->setCaption(model_.caption());
+}
+
+void frmAmateur::reportFailure() {
+    messages_.show(this,
+                   QStringLiteral("Data error event hit err:") + model_.lastError().description,
+                   platform::MessageStyle::OkOnly);
+}
+
+template <typename Action>
+void frmAmateur::recordAction(Action action) {
+    bool done = false;
+    {
+        const BusyPointer busy;
+        done = action();
+    }
+    if (!done) {
+        reportFailure();
+    }
+}
+
+void frmAmateur::showHam(storage::Bookmark bookmark) {
+    recordAction([this, bookmark] { return model_.showStored(bookmark); });
 }
 
 void frmAmateur::Timer1_Timer() {
@@ -382,53 +409,41 @@ void frmAmateur::Timer1_Timer() {
 }
 
 void frmAmateur::cmdAdd_Click() {
-    Data1->Recordset().AddNew();
-    {
-        // A default is no edit: a new record nobody typed into is not stored.
-        const QSignalBlocker quiet(txtFields[kCountry]);
-        txtFields[kCountry]->setText(QStringLiteral("Nederland"));
-    }
+    recordAction([this] { return model_.addNew(); });
     txtFields[kCall]->setFocus();
 }
 
 void frmAmateur::cmdUpdate_Click() {
-    if (!Data1->UpdateRecord()) {
-        Data1_Error(Data1->lastError().code, Data1->lastError().description, nullptr);
-        return;
+    bool saved = false;
+    recordAction([this, &saved] { return saved = model_.save(); });
+    if (saved) {
+        Timer1->start();
+        lblMessage->setText(QStringLiteral("opgeslagen!"));
     }
-    Data1->Recordset().setBookmark(Data1->Recordset().LastModified());
-    Timer1->start();
-    lblMessage->setText(QStringLiteral("opgeslagen!"));
 }
 
 void frmAmateur::delham_Click() {
     const platform::MessageAnswer answer =
         messages_.show(this,
-                       QStringLiteral("Je gaat de info van ") + txtFields[kCall]->text() +
+                       QStringLiteral("Je gaat de info van ") + model_.text(kCall) +
                            QStringLiteral(" verwijderen?"),
                        platform::MessageStyle::OkCancelCritical,
-                       txtFields[kName]->text() + QStringLiteral(" vernietigen!"));
+                       model_.text(kName) + QStringLiteral(" vernietigen!"));
     if (answer == platform::MessageAnswer::Cancel) {
         return;
     }
-    storage::Recordset &rs = Data1->Recordset();
-    // A new ham that was never stored is dropped, not stored by the move that follows.
-    if (rs.state() == storage::CursorState::PendingNew) {
-        if (rs.CancelUpdate()) {
-            rs.MoveLast();
-        }
-        return;
+    HamListModel::Removal removal = HamListModel::Removal::Failed;
+    {
+        const BusyPointer busy;
+        removal = model_.removeShown();
     }
-    if (rs.RecordCount() <= 1) {
+    if (removal == HamListModel::Removal::LastOne) {
         messages_.show(
             this, QStringLiteral("Deze laatste kan je alleen maar wijzigen en niet verwijderen"),
             platform::MessageStyle::OkOnly);
-        return;
+    } else if (removal == HamListModel::Removal::Failed) {
+        reportFailure();
     }
-    if (!rs.Delete()) {
-        return;
-    }
-    rs.MoveLast();
 }
 
 void frmAmateur::startmetgedeeltecall_Click() {
@@ -440,82 +455,33 @@ void frmAmateur::startmetgedeeltecall_Click() {
                                       "het bestand prtcall kan niet worden geschreven."),
                        platform::MessageStyle::OkCritical);
     }
-    Check1->setChecked(on);
+    model_.setPartialCall(on);
 }
 
 void frmAmateur::cmdMap_Click() {
-    if (txtFields[kAddress]->text().isEmpty()) {
-        return;
+    const QString &address = model_.text(kAddress);
+    if (!address.isEmpty()) {
+        web_.open(platform::webpages::mapsPlace(address, model_.text(kQth)));
     }
-    web_.open(platform::webpages::mapsPlace(txtFields[kAddress]->text(), txtFields[kQth]->text()));
 }
 
-void frmAmateur::txtFields_Change() {
-    cmdAdd->setEnabled(true);
-    cmdUpdate->setEnabled(true);
-}
-
+// A field left by the user gets its form; a grid that is too short is refused with its message
+// and the focus goes back to it, an e-mail address that fails its check is reported.
 void frmAmateur::txtFields_LostFocus(int index) {
     if (closed_ || !isVisible()) {
         return;
     }
-    normaliseField(index, true);
-}
-
-// Gives a field the form it is kept in. With `tell`, a grid that is too short is refused with
-// its message and the focus goes back to it, and an e-mail address that fails its check is
-// reported; without, the same forms are made silently (a record left while the field still has
-// the focus, by a navigation button or by closing the window).
-void frmAmateur::normaliseField(int index, bool tell) {
-    platform::TextBox *box = txtFields[index];
-    // A box that shows only part of a stored text too long for it is left alone; the record
-    // keeps that text as it is.
-    if (box->isReadOnly()) {
-        return;
-    }
-    switch (index) {
-        case kCall:
-        case kName:
-        case kQth:
-            putWhole(box, upperTrimmed(box->text()));
+    switch (model_.leaveField(index)) {
+        case HamListModel::FieldCheck::GridTooShort:
+            messages_.show(this, QStringLiteral("Grid locatie moet uit 6 tekens bestaan"),
+                           platform::MessageStyle::OkOnly);
+            txtFields[size_t(index)]->setFocus();
             break;
-        case kPostcode:
-            putWhole(box, postcodeForm(box->text()));
+        case HamListModel::FieldCheck::EmailRejected:
+            isEmail(model_.text(index));
             break;
-        case kGrid:
-            if (gridTooShort(box->text())) {
-                box->setText(shortGridForm(box->text()));
-                if (tell) {
-                    messages_.show(this, QStringLiteral("Grid locatie moet uit 6 tekens bestaan"),
-                                   platform::MessageStyle::OkOnly);
-                    box->setFocus();
-                }
-                return;
-            }
-            box->setText(gridForm(box->text()));
+        case HamListModel::FieldCheck::Ok:
             break;
-        case kEmail:
-            if (!box->text().isEmpty()) {
-                putWhole(box, emailForm(box->text()));
-                if (tell) {
-                    isEmail(box->text());
-                }
-            }
-            break;
-        case kCountry:
-            putWhole(box, countryForm(box->text()));
-            break;
-        default:
-            break;
-    }
-}
-
-// The field that still has the focus when its record is left has not had its form yet.
-void frmAmateur::normaliseFocusedField() {
-    for (int i = 0; i < kParticulars; ++i) {
-        if (txtFields[i]->hasFocus()) {
-            normaliseField(i, false);
-        }
     }
 }
 
@@ -529,7 +495,7 @@ bool frmAmateur::isEmail(const QString &text) {
 }
 
 void frmAmateur::txtFields_DblClick() {
-    const QString call = txtFields[kCall]->text();
+    const QString &call = model_.text(kCall);
     if (!call.isEmpty()) {
         web_.open(platform::webpages::qrzLookup(call));
     }
@@ -544,7 +510,7 @@ void frmAmateur::Command3_Click() {
 }
 
 void frmAmateur::copyToClipboard(int fieldIndex, int hintTopTwips) {
-    const QString text = txtFields[fieldIndex]->text();
+    const QString text = model_.text(fieldIndex);
     if (text.isEmpty()) {
         return;
     }
@@ -558,48 +524,14 @@ void frmAmateur::copyToClipboard(int fieldIndex, int hintTopTwips) {
     hint->exec();
 }
 
-void frmAmateur::setParticipant(int row, const QString &call, const QString &name) {
-    txtX->setText(QString::number(row));
-    tmrKlik->start();
-    Check2->setChecked(true);
-    txtZnaam->setText(name);
-    txtZcall->setText(call);
-}
-
-void frmAmateur::Data1_Validate() {
-    normaliseFocusedField();
-    if (!busy_) {
-        busy_ = true;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QTimer::singleShot(0, this, &frmAmateur::restoreMouse);
-    }
-}
-
-void frmAmateur::restoreMouse() {
-    if (busy_) {
-        busy_ = false;
-        QApplication::restoreOverrideCursor();
-    }
-}
-
-void frmAmateur::Data1_Reposition() {
-    restoreMouse();
-    const storage::Recordset &rs = Data1->Recordset();
-    Data1->setCaption(QStringLiteral("Amateur : %1 van de %2")
-                          .arg(rs.AbsolutePosition() + 1)
-                          .arg(rs.RecordCount()));
-}
-
-void frmAmateur::Data1_Error(int, const QString &description, int *response) {
-    messages_.show(this, QStringLiteral("Data error event hit err:") + description,
-                   platform::MessageStyle::OkOnly);
-    if (response) {
-        *response = 0;
-    }
-}
-
 bool frmAmateur::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::FocusIn) {
+        for (int i = 0; i < kParticulars; ++i) {
+            if (watched == txtFields[size_t(i)]) {
+                model_.setFocusedField(i);
+            }
+        }
+    } else if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && watched == txtZoek) {
@@ -618,7 +550,7 @@ bool frmAmateur::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         for (int i = 0; enter && i < kParticulars; ++i) {
-            if (watched == txtFields[i]) {
+            if (watched == txtFields[size_t(i)]) {
                 field(i + 1)->setFocus();
                 return true;
             }
@@ -652,16 +584,17 @@ void frmAmateur::keyPressEvent(QKeyEvent *event) {
     event->accept();
 }
 
+// Closing empties the search text and stores the ham on screen, the focused field in its form.
 void frmAmateur::closeEvent(QCloseEvent *event) {
     if (!closed_) {
         closed_ = true;
-        normaliseFocusedField();
         txtZoek->clear();
         if (multiFound_) {
             multiFound_->close();
         }
-        Data1->close();
-        restoreMouse();
+        if (!model_.close()) {
+            reportFailure();
+        }
     }
     event->accept();
     QDialog::closeEvent(event);

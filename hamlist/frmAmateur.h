@@ -1,15 +1,13 @@
 #pragma once
 
-#include "platform/Controls.h"
+#include "hamlist/HamListModel.h"
 #include "platform/Services.h"
-#include "storage/RecordControl.h"
 #include "storage/Settings.h"
 
 #include <QDialog>
 #include <QPointer>
 
 #include <array>
-#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -18,33 +16,98 @@ class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QToolButton;
+
+namespace platform {
+class NavigationBar;
+class TextBox;
+class Timer;
+}  // namespace platform
 
 namespace hamlist {
 
 class frmMultiFound;
 
-// The ham list: the editor of the table of known radio amateurs, one ham at a time, with its
-// search and copy buttons. Its record control is also the cursor through which the other windows
-// look hams up by call: they run an exact find on Data1 and read the found ham from txtFields.
+// The ham list window: shows the ham list (HamListModel) one ham at a time, with its search and
+// copy buttons, and turns the user's actions into the model's operations. The controls carry
+// the names the program has always given them (txtFields_0 … txtFields_9, Data1, cmdAdd, txtZoek,
+// Combo1, …), for tests and screen readers.
 class frmAmateur : public QDialog {
     Q_OBJECT
 
 public:
-    static constexpr int kFields = 10;
+    static constexpr int kFields = HamListModel::kFields;
 
-    frmAmateur(const QString &dataFolder, platform::Services services, QWidget *owner = nullptr);
+    frmAmateur(storage::Database &database, platform::Services services, QWidget *owner = nullptr);
     ~frmAmateur() override;
 
-    // The bound fields: call, naam, adres, postcode, qth, grid, land, telefoon, email (text
-    // boxes) and byzonderheden (several lines).
-    std::array<platform::TextBox *, kFields - 1> txtFields{};
-    QPlainTextEdit *txtBijzonderheden = nullptr;  // field 9 as shown
-    QWidget *field(int index) const;
-    QString fieldText(int index) const;
-    void setFieldText(int index, const QString &text);
+    // --- what the other windows ask of the ham list ---
+    // The stored ham a look-up found goes on screen.
+    void showHam(storage::Bookmark bookmark);
+    // The list is opened for one participant of the round: half a second later it searches the
+    // names for the participant's, and offers to add the participant when nothing is found.
+    void setParticipant(const Participant &participant);
 
-    storage::RecordControl *Data1 = nullptr;
+    // The ham list the window shows.
+    const HamListModel &model() const { return model_; }
+    // The result window of the last search with several hits, while it exists.
+    frmMultiFound *multiFound() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private Q_SLOTS:
+    void Timer1_Timer();
+    void tmrKlik_Timer();
+    void cmdAdd_Click();
+    void cmdUpdate_Click();
+    void delham_Click();
+    void startmetgedeeltecall_Click();
+    void cmdMap_Click();
+    void txtFields_LostFocus(int index);
+    void txtFields_DblClick();
+    void Command1_Click();  // the search
+    void Command4_Click();
+    void Combo1_LostFocus();
+    void Command2_Click();
+    void Command3_Click();
+
+private:
+    void createControls();
+    void connectControls();
+    void connectModel();
+    QWidget *field(int index) const;
+    // The model's text of a field put into its box: whole, or in part with a note when it is
+    // too long to edit here.
+    void showField(int index);
+    void showParticulars();
+    void particularsTyped();
+    void showSearch();
+    void showCaption();
+    // Checks an e-mail address; tells the user when it is not one.
+    bool isEmail(const QString &text);
+    void copyToClipboard(int fieldIndex, int hintTopTwips);
+    // A record action that failed, as the ham list reports data errors.
+    void reportFailure();
+    // Runs one record action with the busy pointer; a failure is reported.
+    template <typename Action>
+    void recordAction(Action action);
+
+    HamListModel model_;
+    storage::Settings settings_;
+    platform::Services services_;
+    platform::MessageBoxes &messages_;
+    platform::WebLauncher &web_;
+    QPointer<frmMultiFound> multiFound_;
+    bool closed_ = false;
+
+    // The fields: call, naam, adres, postcode, qth, grid, land, telefoon, email (text boxes),
+    // and the particulars (several lines).
+    std::array<platform::TextBox *, kFields - 1> txtFields{};
+    std::array<int, kFields - 1> typingLimit_{};  // the length each box lets the user type
+    QPlainTextEdit *txtBijzonderheden = nullptr;
+    platform::NavigationBar *Data1 = nullptr;
     QPushButton *cmdAdd = nullptr;
     QPushButton *cmdUpdate = nullptr;
     QLabel *lblMessage = nullptr;
@@ -62,85 +125,8 @@ public:
     QCheckBox *Check1 = nullptr;      // partial-call search
     QPushButton *Command1 = nullptr;  // "&Zoek"
 
-    // The participant context, filled by whoever opens the list for one participant.
-    QCheckBox *Check2 = nullptr;
-    QLineEdit *txtZcall = nullptr;
-    QLineEdit *txtZnaam = nullptr;
-    QLineEdit *txtX = nullptr;
-    // Reads the name in a row of the round sheet at the moment the participant search runs.
-    std::function<QString(int row)> participantName;
-
-    platform::Timer *Timer1 = nullptr;        // clears "opgeslagen!"
-    platform::Timer *opstarttimer = nullptr;  // the start-up move to the last ham
-    platform::Timer *tmrKlik = nullptr;       // the participant search
-
-    // The result window of the last search with several hits, while it exists.
-    frmMultiFound *multiFound() const;
-
-    // Checks an e-mail address; tells the user when it is not one.
-    bool isEmail(const QString &text);
-
-    // Opens the list for one participant of the round: the participant search runs by itself
-    // half a second later.
-    void setParticipant(int row, const QString &call, const QString &name);
-
-    // Handlers, one per control and event.
-    void opstarttimer_Timer();
-    void Timer1_Timer();
-    void tmrKlik_Timer();
-    void cmdAdd_Click();
-    void cmdUpdate_Click();
-    void delham_Click();
-    void startmetgedeeltecall_Click();
-    void cmdMap_Click();
-    void txtFields_Change();
-    void txtFields_LostFocus(int index);
-    void txtFields_DblClick();
-    void Command1_Click();  // the search
-    void Command4_Click();
-    void Combo1_LostFocus();
-    void txtZoek_Change();
-    void Command2_Click();
-    void Command3_Click();
-    void Data1_Validate();
-    void Data1_Reposition();
-    void Data1_Error(int dataErr, const QString &description, int *response);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
-private:
-    void createControls();
-    void normaliseField(int index, bool tell);
-    // A text put into a box whole, longer than the box's length if need be: the length limits
-    // typing only.
-    static void putWhole(QLineEdit *box, const QString &text);
-    void normaliseFocusedField();
-    void load();
-    void copyToClipboard(int fieldIndex, int hintTopTwips);
-    void restoreMouse();
-    void notFound();
-
-    storage::Settings settings_;
-    platform::Services services_;
-    platform::MessageBoxes &messages_;
-    platform::WebLauncher &web_;
-    QPointer<frmMultiFound> multiFound_;
-    bool busy_ = false;
-    bool closed_ = false;
-    void showParticulars();
-    void particularsTyped();
-
-    // Typing stops at this many characters of particulars.
-    static constexpr int kParticularsLimit = 255;
-    // A longer text, put there by an import or another program, is shown only in part and not
-    // edited here: laying out a text of millions of characters would hold the window for minutes.
-    static constexpr int kParticularsShown = 10000;
-    // The particulars as stored and saved, whole; the box shows them (or their beginning).
-    storage::HiddenField *particulars_ = nullptr;
-    bool settingParticulars_ = false;
+    platform::Timer *Timer1 = nullptr;   // clears "opgeslagen!"
+    platform::Timer *tmrKlik = nullptr;  // the participant search
 };
 
 }  // namespace hamlist

@@ -19,6 +19,7 @@ frmMessage::frmMessage(platform::Timers &timers, QWidget *owner) : QDialog(owner
     setFixedSize(twips(3855), twips(540));
 
     Label1 = new QLabel(QStringLiteral("Rechtsklikken om weer te plakken!"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(platform::twipsRect(120, 120, 3615, 375));
     Label1->setFont(platform::verdana(9, true));
 

@@ -15,10 +15,12 @@ class frmMessage : public QDialog {
 public:
     frmMessage(platform::Timers &timers, QWidget *owner);
 
+private Q_SLOTS:
+    void Timer1_Timer();
+
+private:
     QLabel *Label1 = nullptr;
     platform::Timer *Timer1 = nullptr;
-
-    void Timer1_Timer();
 };
 
 }  // namespace hamlist

@@ -1,11 +1,9 @@
 #include "hamlist/frmMultiFound.h"
 
-#include "hamlist/HamRules.h"
-#include "hamlist/frmAmateur.h"
+#include "hamlist/HamListModel.h"
 #include "platform/Controls.h"
 #include "platform/Twips.h"
 
-#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,7 +13,7 @@ namespace hamlist {
 using platform::twips;
 using platform::twipsRect;
 
-frmMultiFound::frmMultiFound(frmAmateur *amateur) : QDialog(amateur), amateur_(amateur) {
+frmMultiFound::frmMultiFound(HamListModel &hams, QWidget *owner) : QDialog(owner), hams_(hams) {
     setObjectName(QStringLiteral("frmMultiFound"));
     setWindowTitle(QStringLiteral("Er zijn meerdere resultaten gevonden."));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -36,13 +34,17 @@ frmMultiFound::frmMultiFound(frmAmateur *amateur) : QDialog(amateur), amateur_(a
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
     List1->setFont(fixed);
+    // One line of one font each: laid out without measuring every line.
+    List1->setUniformItemSizes(true);
     List1->setAccessibleName(Label1->text());
     Label1->setBuddy(List1);
 
     Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(twipsRect(120, 6840, 2895, 255));
     Label2->setFont(bold);
     Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(twipsRect(3120, 6840, 4215, 255));
     Label3->setFont(bold);
     QPalette darkRed = Label3->palette();
@@ -56,6 +58,19 @@ frmMultiFound::frmMultiFound(frmAmateur *amateur) : QDialog(amateur), amateur_(a
 
     connect(List1, &QListWidget::itemDoubleClicked, this, &frmMultiFound::List1_DblClick);
     connect(Command2, &QPushButton::clicked, this, &frmMultiFound::Command2_Click);
+    connect(&hams_, &HamListModel::hitsChanged, this, &frmMultiFound::showHits);
+    showHits();
+}
+
+// The lines go in at once: a search over the whole list may give a thousand hits.
+void frmMultiFound::showHits() {
+    QStringList lines;
+    lines.reserve(qsizetype(hams_.hits().size()));
+    for (const Hit &hit : hams_.hits()) {
+        lines << hit.line();
+    }
+    List1->clear();
+    List1->addItems(lines);
 }
 
 // The counts and the search text are brought up to date whenever the window is shown, and the
@@ -66,21 +81,16 @@ void frmMultiFound::showEvent(QShowEvent *event) {
     Label2->setText(QString::number(count) + (count < 2
                                                   ? QStringLiteral(" Amateur gevonden met ")
                                                   : QStringLiteral(" Amateurs gevonden met ")));
-    Label3->setText(amateur_->txtZoek->text());
+    Label3->setText(hams_.searchText());
     Command2->setFocus();
 }
 
 void frmMultiFound::List1_DblClick() {
-    const QListWidgetItem *item = List1->currentItem();
-    if (!item) {
+    const int row = List1->currentRow();
+    if (row < 0) {
         return;
     }
-    // The line starts with its position; all its digits count, so tables of more than ten
-    // thousand hams work too.
-    const int position = hitLinePosition(item->text());
-    if (position >= 0) {
-        amateur_->Data1->Recordset().setAbsolutePosition(position);
-    }
+    hams_.showHit(row);
     hide();
 }
 

@@ -205,15 +205,18 @@ void frmMain::exitprog_Click() {
 
 hamlist::frmAmateur *frmMain::amateurWindow() {
     if (!amateur_) {
-        amateur_ = new hamlist::frmAmateur(dataFolder_, services_, this);
-        amateur_->participantName = [this](int row) {
-            return row >= 0 && row < kRows ? sheet_.cell(row, roundmodel::Column::Name) : QString();
-        };
-        if (lastFoundHam_ != storage::kNoBookmark) {
-            amateur_->opstarttimer->stop();
-            amateur_->Data1->Recordset().setBookmark(lastFoundHam_);
+        storage::Database *db = database();
+        if (!db) {
+            services_.messages.show(
+                this, QStringLiteral("Data error event hit err:") + storageError_.description,
+                platform::MessageStyle::OkOnly);
+            return nullptr;
         }
-        // Closed, the window is gone with the record it stood on; the next one starts afresh.
+        amateur_ = new hamlist::frmAmateur(*db, services_, this);
+        if (lastFoundHam_ != storage::kNoBookmark) {
+            amateur_->showHam(lastFoundHam_);
+        }
+        // Closed, the window is gone with the ham it stood on; the next one starts afresh.
         connect(amateur_, &QObject::destroyed, this,
                 [this] { lastFoundHam_ = storage::kNoBookmark; });
     }
@@ -240,7 +243,9 @@ std::optional<storage::Ham> frmMain::lookUpHam(const QString &call) {
 }
 
 void frmMain::hamlijst_Click() {
-    amateurWindow()->exec();
+    if (hamlist::frmAmateur *hams = amateurWindow()) {
+        hams->exec();
+    }
 }
 
 // The hourglass shows only between leaving one round and arriving at the next; should no round

@@ -107,7 +107,8 @@ public:
     extra::frmLive *liveWindow() const;
 
     // The ham list window, made when it does not exist yet. Made after look-ups, it stands on
-    // the ham the last successful look-up found.
+    // the ham the last successful look-up found. None when the database cannot be opened: the
+    // user is told.
     hamlist::frmAmateur *amateurWindow();
 
     // The ham with this call (trimmed, upper case), the first in the list; nothing when the call

@@ -303,10 +303,10 @@ void frmMain::statistieken_Click() {
                 platform::MessageStyle::OkInformation, QStringLiteral("Statistieken"));
             return;
         }
-        hamlist::frmAmateur *hams = amateurWindow();
-        hams->opstarttimer->stop();
-        hams->Data1->Recordset().setBookmark(lastFoundHam_);
-        hams->exec();
+        if (hamlist::frmAmateur *hams = amateurWindow()) {
+            hams->showHam(lastFoundHam_);
+            hams->exec();
+        }
     };
     window.exec();
 }
@@ -384,8 +384,8 @@ void frmMain::hamimport_Click() {
         services_.messages.show(this, plan.error, platform::MessageStyle::OkCritical, title);
         return;
     }
-    // The ham list window reads its table once when it is made; with the table changed under
-    // it, it goes, and the next use makes it afresh.
+    // A ham list window made hidden shows the ham it read before the import; it goes, and the
+    // next use makes it afresh with the hams as imported.
     if (amateur_ && !amateur_->isVisible()) {
         delete amateur_;
     }

@@ -361,7 +361,10 @@ void frmMain::Text2_DblClick(int index) {
         return;
     }
     hamlist::frmAmateur *hams = amateurWindow();
-    hams->setParticipant(index, sheet_.cell(index, roundmodel::Column::Call), name);
+    if (!hams) {
+        return;
+    }
+    hams->setParticipant({sheet_.cell(index, roundmodel::Column::Call), name, index, true});
     hams->exec();
 }
 

@@ -355,29 +355,33 @@ bool TableCursor::findAll(const Criterion &criterion, int field, int from, std::
             from = position + 1;
         }
     }
-    std::vector<int> all(size_t(table_.fields.size()));
-    for (size_t i = 0; i < all.size(); ++i) {
-        all[i] = int(i);
-    }
+    // One pass over the searched field alone; only the records found are read whole. (Reading
+    // every field of every record would cost the pass most of its time.)
     Statement *stmt = statement(QStringLiteral("SELECT id, %1 FROM %2 WHERE id >= ?1 ORDER BY id")
-                                    .arg(fieldList(table_, all), quoted(table_.name)),
+                                    .arg(fieldList(table_, {field}), quoted(table_.name)),
                                 error);
     if (!stmt) {
         return false;
     }
-    StatementUse use(*stmt);
-    stmt->bind(1, bookmarkAt(from));
-    while (stmt->next()) {
-        const std::string_view text = stmt->utf8(field + 1);
-        if (text.data() && criterion.matchesUtf8(text)) {
-            found->push_back(positionOf(stmt->int64(0)));
-            values->emplace_back();
-            readColumns(*stmt, 1, &values->back());
+    {
+        StatementUse use(*stmt);
+        stmt->bind(1, bookmarkAt(from));
+        while (stmt->next()) {
+            const std::string_view text = stmt->utf8(1);
+            if (text.data() && criterion.matchesUtf8(text)) {
+                found->push_back(positionOf(stmt->int64(0)));
+            }
+        }
+        if (stmt->failure()) {
+            *error = failure();
+            return false;
         }
     }
-    if (stmt->failure()) {
-        *error = failure();
-        return false;
+    values->resize(found->size());
+    for (size_t i = 0; i < found->size(); ++i) {
+        if (!read((*found)[i], &(*values)[i], error)) {
+            return false;
+        }
     }
     return true;
 }

@@ -1,3 +1,6 @@
+// The ham list window driven as a user drives it: keys and clicks, read from the visible controls
+// and the model. The rules themselves are tested on the model (tst_hamlistmodel).
+
 #include "Fixture.h"
 #include "FullDisk.h"
 #include "MainControls.h"
@@ -6,11 +9,13 @@
 #include "hamlist/frmAmateur.h"
 #include "hamlist/frmMessage.h"
 #include "hamlist/frmMultiFound.h"
+#include "platform/NavigationBar.h"
 #include "platform/Twips.h"
 #include "roundsheet/frmDialog.h"
 #include "roundsheet/frmMain.h"
 #include "roundsheet/frmToevoegen.h"
 #include "storage/Database.h"
+#include "storage/HamStore.h"
 #include "storage/Sql.h"
 #include "storage/TableCursor.h"
 
@@ -31,13 +36,10 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <sqlite3.h>
-
 #include <functional>
 #include <memory>
 
 using hamlist::frmAmateur;
-using hamlist::frmMessage;
 using hamlist::frmMultiFound;
 using platform::MessageAnswer;
 using platform::MessageStyle;
@@ -117,29 +119,76 @@ class HamListTest : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> dir_;
     fixture::Fakes fakes_;
+    std::unique_ptr<storage::Database> db_;
     QPointer<frmAmateur> w_;
 
     QString folder() const { return dir_->path(); }
 
-    // The window over the given hams, with its timers left to the test.
+    // The window over the given hams, as the main window makes it: hidden, on the last ham.
     frmAmateur &makeWindow(const QList<Ham> &hams = kHams) {
         seedHams(folder(), hams);
-        w_ = new frmAmateur(folder(), fakes_.services());
-        w_->opstarttimer->stop();
-        w_->Timer1->stop();
+        storage::StorageError error;
+        db_ = storage::Database::open(databasePath(folder()), &error);
+        if (!db_) {
+            qFatal("%s", qPrintable(error.description));
+        }
+        w_ = new frmAmateur(*db_, fakes_.services());
         return *w_;
     }
 
-    // The window as the user finds it: shown, active, on the last ham.
+    // The window as the user finds it: shown and active.
     frmAmateur &shownWindow(const QList<Ham> &hams = kHams) {
         frmAmateur &w = makeWindow(hams);
-        w.opstarttimer_Timer();
         w.show();
         [&] { QVERIFY(QTest::qWaitForWindowActive(&w)); }();
         return w;
     }
 
-    int position() const { return w_->Data1->Recordset().AbsolutePosition(); }
+    // The controls, by the names the window gives them.
+    template <typename T>
+    T *child(const char *name) const {
+        T *found = w_->findChild<T *>(QString::fromLatin1(name));
+        if (!found) {
+            qFatal("no control %s", name);
+        }
+        return found;
+    }
+    QLineEdit *box(int index) const {
+        return child<QLineEdit>(qPrintable(QStringLiteral("txtFields_%1").arg(index)));
+    }
+    QPlainTextEdit *particulars() const { return child<QPlainTextEdit>("txtFields_9"); }
+    QWidget *field(int index) const {
+        return index == kByz ? static_cast<QWidget *>(particulars()) : box(index);
+    }
+    // What a field shows.
+    QString shown(int index) const {
+        return index == kByz ? particulars()->toPlainText() : box(index)->text();
+    }
+    QPushButton *button(const char *name) const { return child<QPushButton>(name); }
+    QAction *action(const char *name) const { return child<QAction>(name); }
+    platform::NavigationBar *navigation() const { return child<platform::NavigationBar>("Data1"); }
+    QString caption() const { return navigation()->caption(); }
+    QLineEdit *searchBox() const { return child<QLineEdit>("txtZoek"); }
+    QComboBox *fieldList() const { return child<QComboBox>("Combo1"); }
+    QCheckBox *partialCall() const { return child<QCheckBox>("Check1"); }
+    platform::Timer *timer(const char *name) const { return child<platform::Timer>(name); }
+    int position() const { return w_->model().position(); }
+
+    // Types into a box as the user does: the old text selected and typed over.
+    void typeInto(int index, const QString &text) {
+        QWidget *target = field(index);
+        target->setFocus();
+        if (index == kByz) {
+            particulars()->selectAll();
+        } else {
+            box(index)->selectAll();
+        }
+        if (text.isEmpty()) {
+            QTest::keyClick(target, Qt::Key_Delete);
+        } else {
+            typeText(target, text);
+        }
+    }
 
     QStringList shownTexts() const {
         QStringList texts;
@@ -158,24 +207,25 @@ private Q_SLOTS:
     }
     void cleanup() {
         delete w_.data();
+        db_.reset();
         QCOMPARE(fakes_.messages.pendingAnswers(), 0);
     }
 
     // --- opening -------------------------------------------------------------------------------
 
-    void openingShowsTheFirstHamThenMovesToTheLast() {
-        seedHams(folder(), kHams);
-        w_ = new frmAmateur(folder(), fakes_.services());
-        frmAmateur &w = *w_;
-        QCOMPARE(w.Data1->Caption(), QStringLiteral("Amateur : 1 van de 5"));
-        QCOMPARE(w.fieldText(kCall), QStringLiteral("PA3ABC"));
-        QVERIFY(w.opstarttimer->fire());
-        QCOMPARE(w.Data1->Caption(), QStringLiteral("Amateur : 5 van de 5"));
-        QCOMPARE(w.fieldText(kCall), QStringLiteral("PA3ABCD"));
-        QCOMPARE(w.fieldText(kByz), QStringLiteral("Heeft een 2m beam"));
-        QVERIFY(!w.Command1->isEnabled());
-        QCOMPARE(w.Combo1->currentIndex(), 0);
+    // The window opens on the most recently added ham, with the search set for a call.
+    void openingShowsTheLastHam() {
+        frmAmateur &w = makeWindow();
+        QCOMPARE(caption(), QStringLiteral("Amateur : 5 van de 5"));
+        QCOMPARE(shown(kCall), QStringLiteral("PA3ABCD"));
+        QCOMPARE(shown(kByz), QStringLiteral("Heeft een 2m beam"));
+        QVERIFY(!button("Command1")->isEnabled());
+        QVERIFY(button("cmdAdd")->isEnabled());
+        QCOMPARE(fieldList()->currentText(), QStringLiteral("Call"));
+        QVERIFY(!timer("tmrKlik")->isActive());
         QCOMPARE(fakes_.messages.shown().size(), 0);
+        QCOMPARE(w.windowTitle(),
+                 QStringLiteral("HAM Lijst  (verzameling regelmatige/nieuwe) ronde bezoekers"));
     }
 
     void partialCallSettingAtStartAndFromTheMenu_data() {
@@ -195,18 +245,19 @@ private Q_SLOTS:
         if (!file.isNull()) {
             writeFile(prtcall, file);
         }
-        frmAmateur &w = makeWindow();
-        QCOMPARE(w.startmetgedeeltecall->isChecked(), on);
-        QCOMPARE(w.Check1->isChecked(), on);
+        makeWindow();
+        QAction *menu = action("startmetgedeeltecall");
+        QCOMPARE(menu->isChecked(), on);
+        QCOMPARE(partialCall()->isChecked(), on);
         QCOMPARE(readFile(prtcall), file);  // reading leaves the file alone
 
-        w.startmetgedeeltecall->trigger();
-        QCOMPARE(w.startmetgedeeltecall->isChecked(), !on);
-        QCOMPARE(w.Check1->isChecked(), !on);
+        menu->trigger();
+        QCOMPARE(menu->isChecked(), !on);
+        QCOMPARE(partialCall()->isChecked(), !on);
         QCOMPARE(readFile(prtcall), on ? QByteArray("0\r\n") : QByteArray("1\r\n"));
 
-        w.startmetgedeeltecall->trigger();
-        QCOMPARE(w.Check1->isChecked(), on);
+        menu->trigger();
+        QCOMPARE(partialCall()->isChecked(), on);
         QCOMPARE(readFile(prtcall), on ? QByteArray("1\r\n") : QByteArray("0\r\n"));
     }
 
@@ -214,10 +265,10 @@ private Q_SLOTS:
     // all the same.
     void partialCallSettingThatCannotBeWritten() {
         QVERIFY(QDir(folder()).mkdir(QStringLiteral("prtcall")));
-        frmAmateur &w = makeWindow();
-        w.startmetgedeeltecall->trigger();
-        QVERIFY(w.startmetgedeeltecall->isChecked());
-        QVERIFY(w.Check1->isChecked());
+        makeWindow();
+        action("startmetgedeeltecall")->trigger();
+        QVERIFY(action("startmetgedeeltecall")->isChecked());
+        QVERIFY(partialCall()->isChecked());
         QCOMPARE(fakes_.messages.shown().size(), 1);
         QCOMPARE(fakes_.messages.shown()[0].text,
                  QStringLiteral("De keuze voor zoeken op gedeelte van Call is niet bewaard: het "
@@ -228,44 +279,32 @@ private Q_SLOTS:
     // --- adding, saving, deleting --------------------------------------------------------------
 
     void newHamIsSavedAndBecomesCurrent() {
-        frmAmateur &w = shownWindow();
-        w.cmdAdd->click();
-        QCOMPARE(w.Data1->Caption(), QStringLiteral("Amateur : 0 van de 5"));
+        shownWindow();
+        QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+        QCOMPARE(caption(), QStringLiteral("Amateur : 0 van de 5"));
         for (int i = 0; i < frmAmateur::kFields; ++i) {
-            QCOMPARE(w.fieldText(i), i == kLand ? QStringLiteral("Nederland") : QString());
+            QCOMPARE(shown(i), i == kLand ? QStringLiteral("Nederland") : QString());
         }
-        QCOMPARE(QApplication::focusWidget(), w.txtFields[kCall]);
+        QCOMPARE(QApplication::focusWidget(), box(kCall));
 
-        w.setFieldText(kCall, QStringLiteral("PD9NEW"));
-        w.setFieldText(kNaam, QStringLiteral("TRUUS"));
-        w.setFieldText(kByz, QStringLiteral("Nieuw in de ronde"));
-        w.cmdUpdate->click();
-        QCOMPARE(w.Data1->Caption(), QStringLiteral("Amateur : 6 van de 6"));
-        QCOMPARE(w.fieldText(kCall), QStringLiteral("PD9NEW"));
-        QCOMPARE(w.lblMessage->text(), QStringLiteral("opgeslagen!"));
-        QVERIFY(w.Timer1->fire());
-        QCOMPARE(w.lblMessage->text(), QString());
+        QTest::keyClicks(box(kCall), QStringLiteral("pd9new"));
+        QTest::keyClick(box(kCall), Qt::Key_Return);
+        QTest::keyClicks(box(kNaam), QStringLiteral("truus"));
+        typeInto(kByz, QStringLiteral("Nieuw in de ronde"));
+        QTest::mouseClick(button("cmdUpdate"), Qt::LeftButton);
+        QCOMPARE(caption(), QStringLiteral("Amateur : 6 van de 6"));
+        QCOMPARE(shown(kCall), QStringLiteral("PD9NEW"));
+        QLabel *message = child<QLabel>("lblMessage");
+        QCOMPARE(message->text(), QStringLiteral("opgeslagen!"));
+        QCOMPARE(timer("Timer1")->interval(), 2000);
+        QVERIFY(timer("Timer1")->fire());
+        QCOMPARE(message->text(), QString());
         const QList<Ham> stored = storedHams(folder());
         QCOMPARE(stored.size(), 6);
         QCOMPARE(stored.mid(0, 5), kHams);
         QCOMPARE(stored[5], Ham({"PD9NEW", "TRUUS", "", "", "", "", "Nederland", "", "",
                                  "Nieuw in de ronde"}));
-
-        w.Timer1->stop();
-        w.Timer1_Timer();
-        QCOMPARE(w.lblMessage->text(), QString());
         QCOMPARE(fakes_.messages.shown().size(), 0);
-    }
-
-    void savingAnEditedHamStoresIt() {
-        frmAmateur &w = makeWindow();
-        QVERIFY(w.Data1->Recordset().setAbsolutePosition(1));
-        w.setFieldText(kTelefoon, QStringLiteral("070-7654321"));
-        w.cmdUpdate_Click();
-        QCOMPARE(w.Data1->Caption(), QStringLiteral("Amateur : 2 van de 5"));
-        QCOMPARE(w.lblMessage->text(), QStringLiteral("opgeslagen!"));
-        QCOMPARE(storedHams(folder())[1][kTelefoon], QStringLiteral("070-7654321"));
-        QCOMPARE(storedHams(folder()).size(), 5);
     }
 
     void deletingAHam_data() {
@@ -294,10 +333,13 @@ private Q_SLOTS:
         QFETCH(int, start);
         QFETCH(MessageAnswer, answer);
         QFETCH(QList<Ham>, remaining);
-        frmAmateur &w = makeWindow(hams);
-        QVERIFY(w.Data1->Recordset().setAbsolutePosition(start));
+        shownWindow(hams);
+        QTest::mouseClick(navigation()->firstButton(), Qt::LeftButton);
+        for (int i = 0; i < start; ++i) {
+            QTest::mouseClick(navigation()->nextButton(), Qt::LeftButton);
+        }
         fakes_.messages.queueAnswer(answer);
-        w.delham->trigger();
+        action("delham")->trigger();
 
         QTEST(shownTexts(), "boxes");
         QCOMPARE(fakes_.messages.shown()[0].title, QStringLiteral("PIET vernietigen!"));
@@ -307,46 +349,40 @@ private Q_SLOTS:
             QCOMPARE(fakes_.messages.shown()[1].style, MessageStyle::OkOnly);
         }
         QCOMPARE(storedHams(folder()), remaining);
-        QTEST(w.Data1->Caption(), "caption");
+        QTEST(caption(), "caption");
         // The window shows the ham the caption counts.
-        QCOMPARE(w.fieldText(kCall), remaining[position()][kCall]);
+        QCOMPARE(shown(kCall), remaining[position()][kCall]);
     }
 
     // A new ham that was never stored is dropped by the delete, never stored by it.
     void deletingAnUnstoredNewHamDropsIt() {
         frmAmateur &w = shownWindow();
-        w.cmdAdd->click();
-        QTest::keyClicks(w.txtFields[kCall], QStringLiteral("pd9new"));
+        QTest::mouseClick(button("cmdAdd"), Qt::LeftButton);
+        QTest::keyClicks(box(kCall), QStringLiteral("pd9new"));
         fakes_.messages.queueAnswer(MessageAnswer::Ok);
-        w.delham->trigger();
+        action("delham")->trigger();
+        QCOMPARE(caption(), QStringLiteral("Amateur : 5 van de 5"));
         w.close();
         QCOMPARE(storedHams(folder()), kHams);
     }
 
     // Typing stops at 255 characters of particulars, but a longer stored text stays whole.
-    void particularsLimitAppliesToTypingOnly_data() {
-        QTest::addColumn<int>("stored");
-        QTest::addColumn<int>("typed");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("stored 300, typed one") << 300 << 1 << 300;
-        QTest::newRow("stored 250, typed ten") << 250 << 10 << 255;
-        QTest::newRow("stored 10, typed three") << 10 << 3 << 13;
-    }
-    void particularsLimitAppliesToTypingOnly() {
-        QFETCH(int, stored);
-        QFETCH(int, typed);
-        QFETCH(int, expected);
+    void particularsTypedStopAtTheirLimit() {
         QList<Ham> hams = kHams;
-        hams[4][kByz] = QString(stored, QLatin1Char('x'));
+        hams[4][kByz] = QString(250, QLatin1Char('x'));
         frmAmateur &w = shownWindow(hams);
-        QCOMPARE(w.fieldText(kByz).size(), stored);
-        w.txtBijzonderheden->setFocus();
-        w.txtBijzonderheden->moveCursor(QTextCursor::End);
-        QTest::keyClicks(w.txtBijzonderheden, QString(typed, QLatin1Char('y')));
-        QCOMPARE(w.fieldText(kByz).size(), expected);
-        QVERIFY(w.fieldText(kByz).startsWith(hams[4][kByz].left(expected)));
+        particulars()->setFocus();
+        particulars()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(particulars(), QString(10, QLatin1Char('y')));
+        QCOMPARE(shown(kByz).size(), 255);
+        QCOMPARE(w.model().text(kByz), shown(kByz));
+        // A key that would go past the limit in the middle leaves the cursor where it was.
+        particulars()->moveCursor(QTextCursor::Start);
+        QTest::keyClick(particulars(), Qt::Key_Z);
+        QCOMPARE(particulars()->textCursor().position(), 0);
+        QVERIFY(shown(kByz).startsWith(QLatin1Char('x')));
         w.close();
-        QCOMPARE(storedHams(folder())[4][kByz].size(), expected);
+        QCOMPARE(storedHams(folder())[4][kByz].size(), 255);
     }
 
     // Particulars of any length, as an import may store them, open at once and come back whole
@@ -373,23 +409,23 @@ private Q_SLOTS:
         const qint64 opened = timer.elapsed();
         qInfo("opened in %lld ms", opened);
         QVERIFY2(opened < 2000, qPrintable(QString::number(opened)));
-        QCOMPARE(w.fieldText(kByz), particulars);
+        QCOMPARE(w.model().text(kByz), particulars);
         // The box shows the beginning, and says that there is more.
-        QVERIFY(w.txtBijzonderheden->isReadOnly());
-        QVERIFY(particulars.startsWith(w.txtBijzonderheden->toPlainText().chopped(1)));
-        QVERIFY(w.txtBijzonderheden->toPlainText().size() < 20000);
-        QVERIFY(w.txtBijzonderheden->toolTip().contains(QString::number(particulars.size())));
+        QVERIFY(this->particulars()->isReadOnly());
+        QVERIFY(particulars.startsWith(shown(kByz).chopped(1)));
+        QVERIFY(shown(kByz).size() < 20000);
+        QVERIFY(this->particulars()->toolTip().contains(QString::number(particulars.size())));
 
-        w.setFieldText(kTelefoon, QStringLiteral("070-7654321"));
-        w.cmdUpdate_Click();
+        typeInto(kTelefoon, QStringLiteral("070-7654321"));
+        QTest::mouseClick(button("cmdUpdate"), Qt::LeftButton);
         QCOMPARE(storedHams(folder())[4][kByz], particulars);
         QCOMPARE(storedHams(folder())[4][kTelefoon], QStringLiteral("070-7654321"));
 
         // A short text on another ham is shown whole and can be edited again.
-        QVERIFY(w.Data1->Recordset().setAbsolutePosition(0));
-        QVERIFY(!w.txtBijzonderheden->isReadOnly());
-        QCOMPARE(w.txtBijzonderheden->toPlainText(), kHams[0][kByz]);
-        QVERIFY(w.txtBijzonderheden->toolTip().isEmpty());
+        QTest::mouseClick(navigation()->firstButton(), Qt::LeftButton);
+        QVERIFY(!this->particulars()->isReadOnly());
+        QCOMPARE(shown(kByz), kHams[0][kByz]);
+        QVERIFY(this->particulars()->toolTip().isEmpty());
         w.close();
         QCOMPARE(storedHams(folder())[4][kByz], particulars);
     }
@@ -428,36 +464,38 @@ private Q_SLOTS:
         }
         hams[4][index] = stored;
         frmAmateur &w = shownWindow(hams);
-        QCOMPARE(w.Data1->Caption(), QStringLiteral("Amateur : 5 van de 5"));
-        QWidget *box = w.field(index);
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(caption(), QStringLiteral("Amateur : 5 van de 5"));
+        QWidget *target = field(index);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(target, Qt::Key_Backspace);
         const QString expected = editable ? hams[4][index].chopped(1) : hams[4][index];
         if (editable) {
-            QCOMPARE(w.fieldText(index), expected);
+            QCOMPARE(shown(index), expected);
             QCOMPARE(shownTexts(), QStringList());
         } else {
-            QVERIFY(box->property("readOnly").toBool());
+            QVERIFY(target->property("readOnly").toBool());
             QCOMPARE(shownTexts().size(), 1);
             QVERIFY2(shownTexts()[0].contains(QString::number(length)),
                      qPrintable(shownTexts()[0]));
             QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkInformation);
         }
+        QCOMPARE(w.model().text(index), expected);
         // Another field edited and the ham saved.
         const int other = index == kTelefoon ? int(kQth) : int(kTelefoon);
-        w.field(other)->setFocus();
-        QTest::keyClicks(w.field(other), QStringLiteral("9"));
-        QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
-        QCOMPARE(w.lblMessage->text(), QStringLiteral("opgeslagen!"));
+        field(other)->setFocus();
+        QTest::keyClick(field(other), Qt::Key_End);
+        QTest::keyClicks(field(other), QStringLiteral("9"));
+        QTest::mouseClick(button("cmdUpdate"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>("lblMessage")->text(), QStringLiteral("opgeslagen!"));
         QCOMPARE(storedHams(folder())[4][index], expected);
         QCOMPARE(storedHams(folder())[4][other], hams[4][other] + QLatin1Char('9'));
 
         // The other hams' fields are shown whole and editable again.
-        QTest::mouseClick(w.Data1->firstButton(), Qt::LeftButton);
-        QCOMPARE(w.fieldText(index), kHams[0][index]);
-        QVERIFY(!box->property("readOnly").toBool());
-        QVERIFY(box->toolTip().isEmpty());
+        QTest::mouseClick(navigation()->firstButton(), Qt::LeftButton);
+        QCOMPARE(shown(index), kHams[0][index]);
+        QVERIFY(!target->property("readOnly").toBool());
+        QVERIFY(target->toolTip().isEmpty());
         w.close();
         const QList<Ham> after = storedHams(folder());
         QCOMPARE(after[4][index], expected);
@@ -493,12 +531,11 @@ private Q_SLOTS:
         // The user types the grid of PA3ABCD in the ham list and saves it.
         {
             frmAmateur &w = shownWindow();
-            QCOMPARE(w.fieldText(kCall), QStringLiteral("PA3ABCD"));
-            w.txtFields[kGrid]->setFocus();
-            typeText(w.txtFields[kGrid], typed);
-            QTest::keyClick(w.txtFields[kGrid], Qt::Key_Tab);
-            QTEST(w.fieldText(kGrid), "grid");
-            QTest::mouseClick(w.cmdUpdate, Qt::LeftButton);
+            QCOMPARE(shown(kCall), QStringLiteral("PA3ABCD"));
+            typeInto(kGrid, typed);
+            QTest::keyClick(box(kGrid), Qt::Key_Tab);
+            QTEST(shown(kGrid), "grid");
+            QTest::mouseClick(button("cmdUpdate"), Qt::LeftButton);
             w.close();
             QTEST(storedHams(folder())[4][kGrid], "grid");
         }
@@ -515,13 +552,13 @@ private Q_SLOTS:
         dialog.Text1->setText(QStringLiteral("PA3ABC"));
         dialog.Text2->setText(QStringLiteral("Jan"));
         dialog.OKButton_Click();
-        main->Timer1->stop();
-        main->tmrRondeTijd->stop();
+        fixture::timer(*main, "Timer1")->stop();
+        fixture::timer(*main, "tmrRondeTijd")->stop();
         fakes_.messages.clear();
         QPointer<roundsheet::frmToevoegen> entry = new roundsheet::frmToevoegen(*main);
         entry->Text1->setText(QStringLiteral("PA3ABCD"));
         entry->Text1_Enter();
-        main->tmrToeVoeg->stop();
+        fixture::timer(*main, "tmrToeVoeg")->stop();
         delete entry.data();
 
         QCOMPARE(fixture::ui(*main).Text1[1]->text(), QStringLiteral("PA3ABCD"));
@@ -542,6 +579,8 @@ private Q_SLOTS:
 
     // --- the fields ----------------------------------------------------------------------------
 
+    // Leaving a field shows what its form needs to say, and a box's length limits typing. The
+    // forms themselves are the model's.
     void leavingAFieldPutsItInForm_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("typed");
@@ -555,33 +594,14 @@ private Q_SLOTS:
         const auto ok = MessageStyle::OkOnly;
         QTest::newRow("call") << int(kCall) << " pa3xyz "
                               << "PA3XYZ" << none << none << ok << false;
-        QTest::newRow("naam") << int(kNaam) << " jan de vries "
-                              << "JAN DE VRIES" << none << none << ok << false;
-        QTest::newRow("qth") << int(kQth) << "den haag "
-                             << "DEN HAAG" << none << none << ok << false;
-        QTest::newRow("postcode") << int(kPostcode) << "1234ab"
-                                  << "1234 AB" << none << none << ok << false;
         QTest::newRow("postcode empty") << int(kPostcode) << ""
                                         << " " << none << none << ok << false;
         QTest::newRow("grid too short") << int(kGrid) << "jo22a"
                                         << "JO22A"
                                         << "Grid locatie moet uit 6 tekens bestaan"
                                         << "Kringbaas" << ok << true;
-        QTest::newRow("grid") << int(kGrid) << "jo22ab"
-                              << "JO22ab" << none << none << ok << false;
-        // Only a to z change case in a grid: ß stays ß (not SS), the Kelvin sign is not made k.
-        QTest::newRow("grid with sharp s")
-            << int(kGrid) << QStringLiteral("jo22\u00DFb") << QStringLiteral("JO22\u00DFb") << none
-            << none << ok << false;
-        QTest::newRow("grid with Kelvin sign")
-            << int(kGrid) << QStringLiteral("jo22a\u212A") << QStringLiteral("JO22a\u212A") << none
-            << none << ok << false;
         QTest::newRow("land empty") << int(kLand) << ""
                                     << "Nederland" << none << none << ok << false;
-        QTest::newRow("land") << int(kLand) << "belgie"
-                              << "BELGIE" << none << none << ok << false;
-        QTest::newRow("email") << int(kEmail) << " Jan@Example.NL "
-                               << "jan@example.nl" << none << none << ok << false;
         QTest::newRow("email without at sign")
             << int(kEmail) << "janexample.nl"
             << "janexample.nl"
@@ -589,10 +609,6 @@ private Q_SLOTS:
             << "Corrigeer e-mailadres svp" << MessageStyle::OkCritical << false;
         QTest::newRow("email empty") << int(kEmail) << ""
                                      << "" << none << none << ok << false;
-        QTest::newRow("adres as typed") << int(kAdres) << " dorpsstraat 1 "
-                                        << " dorpsstraat 1 " << none << none << ok << false;
-        QTest::newRow("telefoon as typed") << int(kTelefoon) << " 06-123 "
-                                           << " 06-123 " << none << none << ok << false;
         QTest::newRow("call of 60 characters")
             << int(kCall) << "pa" + QString(58, QLatin1Char('x'))
             << "PA" + QString(48, QLatin1Char('X')) << none << none << ok << false;
@@ -602,20 +618,21 @@ private Q_SLOTS:
         QTest::newRow("naam of 51 characters")
             << int(kNaam) << QString(51, QLatin1Char('k')) << QString(50, QLatin1Char('K')) << none
             << none << ok << false;
+        QTest::newRow("adres has no length")
+            << int(kAdres) << QString(80, QLatin1Char('a')) << QString(80, QLatin1Char('a')) << none
+            << none << ok << false;
     }
     void leavingAFieldPutsItInForm() {
         QFETCH(int, index);
         QFETCH(QString, typed);
         QFETCH(QString, message);
         frmAmateur &w = shownWindow();
-        QWidget *box = w.field(index);
-        box->setFocus();
-        QCOMPARE(QApplication::focusWidget(), box);
         fakes_.messages.clear();
-        w.setFieldText(index, typed);
-        w.txtZoek->setFocus();  // leaves the field
+        typeInto(index, typed);
+        QTest::mouseClick(searchBox(), Qt::LeftButton);  // leaves the field
 
-        QTEST(w.fieldText(index), "result");
+        QTEST(shown(index), "result");
+        QTEST(w.model().text(index), "result");
         if (message.isEmpty()) {
             QCOMPARE(shownTexts(), QStringList());
         } else {
@@ -625,7 +642,7 @@ private Q_SLOTS:
         }
         QFETCH(bool, focusBack);
         if (focusBack) {
-            QCOMPARE(QApplication::focusWidget(), box);
+            QCOMPARE(QApplication::focusWidget(), field(index));
         }
     }
 
@@ -638,14 +655,14 @@ private Q_SLOTS:
     void enterMovesToTheNextField() {
         QFETCH(int, index);
         frmAmateur &w = shownWindow();
-        QWidget *box = w.field(index);
-        box->setFocus();
-        const QString before = w.fieldText(index);
-        QTest::keyClick(box, Qt::Key_Return);
-        QWidget *next = index + 1 < frmAmateur::kFields ? w.field(index + 1) : w.cmdUpdate;
+        QWidget *target = field(index);
+        target->setFocus();
+        const QString before = shown(index);
+        QTest::keyClick(target, Qt::Key_Return);
+        QWidget *next = index + 1 < frmAmateur::kFields ? field(index + 1) : button("cmdUpdate");
         QCOMPARE(QApplication::focusWidget(), next);
         if (index == kByz) {
-            QCOMPARE(w.fieldText(kByz), before);  // no new line
+            QCOMPARE(shown(kByz), before);  // no new line
         }
         QVERIFY(w.isVisible());
     }
@@ -653,8 +670,8 @@ private Q_SLOTS:
     void escapeInAFieldKeepsTheWindowOpen() {
         frmAmateur &w = shownWindow();
         for (int index : {int(kCall), int(kNaam), int(kByz)}) {
-            w.field(index)->setFocus();
-            QTest::keyClick(w.field(index), Qt::Key_Escape);
+            field(index)->setFocus();
+            QTest::keyClick(field(index), Qt::Key_Escape);
             QVERIFY2(w.isVisible(), qPrintable(QString::number(index)));
         }
         // Without a control holding the focus, Escape does close it.
@@ -663,32 +680,30 @@ private Q_SLOTS:
         QVERIFY(!w_ || !w_->isVisible());
     }
 
-    void closingStoresAPendingEdit() {
+    // Closing stores what was typed, the field that still has the focus in its form; a field
+    // left by a navigation button gets its form too, so a call is never stored in a form a
+    // look-up cannot find.
+    void leavingTheHamStoresItInForm() {
         frmAmateur &w = shownWindow();
-        QVERIFY(w.Data1->Recordset().setAbsolutePosition(1));
-        w.setFieldText(kNaam, QStringLiteral("ANTONIUS"));
-        w.setFieldText(kByz, QStringLiteral("Nieuwe antenne"));
+        QTest::mouseClick(navigation()->firstButton(), Qt::LeftButton);
+        box(kCall)->setFocus();
+        QTest::keyClick(box(kCall), Qt::Key_End);
+        QTest::keyClicks(box(kCall), QStringLiteral("x "));
+        QCOMPARE(shown(kCall), QStringLiteral("PA3ABCx "));
+        QTest::mouseClick(navigation()->nextButton(), Qt::LeftButton);
+        QCOMPARE(storedHams(folder()).at(0).at(kCall), QStringLiteral("PA3ABCX"));
+
+        typeInto(kByz, QStringLiteral("Nieuwe antenne"));
+        typeInto(kQth, QStringLiteral(" den haag "));
         QVERIFY(w.close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(w_.isNull());
         Ham expected = kHams[1];
-        expected[kNaam] = QStringLiteral("ANTONIUS");
+        expected[kQth] = QStringLiteral("DEN HAAG");
         expected[kByz] = QStringLiteral("Nieuwe antenne");
         QCOMPARE(storedHams(folder())[1], expected);
         QCOMPARE(storedHams(folder()).size(), 5);
-    }
-
-    void closingStoresAPendingNewHam() {
-        frmAmateur &w = shownWindow();
-        w.cmdAdd_Click();
-        w.setFieldText(kCall, QStringLiteral("PD9NEW"));
-        QVERIFY(w.close());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(w_.isNull());
-        const QList<Ham> stored = storedHams(folder());
-        QCOMPARE(stored.size(), 6);
-        QCOMPARE(stored[5][kCall], QStringLiteral("PD9NEW"));
-        QCOMPARE(stored[5][kLand], QStringLiteral("Nederland"));
+        QVERIFY(shownTexts().isEmpty());
     }
 
     // --- web pages -----------------------------------------------------------------------------
@@ -709,9 +724,9 @@ private Q_SLOTS:
         QFETCH(QString, call);
         QFETCH(int, index);
         QFETCH(QString, address);
-        frmAmateur &w = makeWindow();
-        w.setFieldText(kCall, call);
-        QWidget *target = index == kByz ? w.txtBijzonderheden->viewport() : w.field(index);
+        shownWindow();
+        typeInto(kCall, call);
+        QWidget *target = index == kByz ? particulars()->viewport() : field(index);
         QTest::mouseDClick(target, Qt::LeftButton);
         const QList<QUrl> expected = address.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(address)};
         QCOMPARE(fakes_.web.opened(), expected);
@@ -734,10 +749,10 @@ private Q_SLOTS:
         QFETCH(QString, adres);
         QFETCH(QString, qth);
         QFETCH(QString, address);
-        frmAmateur &w = makeWindow();
-        w.setFieldText(kAdres, adres);
-        w.setFieldText(kQth, qth);
-        w.cmdMap->click();
+        shownWindow();
+        typeInto(kAdres, adres);
+        typeInto(kQth, qth);
+        QTest::mouseClick(button("cmdMap"), Qt::LeftButton);
         QCOMPARE(fakes_.web.requested().size(), address.isEmpty() ? 0 : 1);
         if (!address.isEmpty()) {
             QCOMPARE(fakes_.web.opened().size(), 1);
@@ -747,30 +762,45 @@ private Q_SLOTS:
 
     // --- data errors ---------------------------------------------------------------------------
 
+    // A move that fails (the hams went from the file under the window) is said with the store's
+    // reason; the window stays on the ham it showed.
     void dataErrorIsShown() {
-        frmAmateur &w = makeWindow();
-        int response = 1;
-        w.Data1_Error(3021, QStringLiteral("Er is geen huidig record."), &response);
-        QCOMPARE(shownTexts(),
-                 QStringList{QStringLiteral("Data error event hit err:Er is geen huidig record.")});
+        frmAmateur &w = shownWindow();
+        QTest::mouseClick(navigation()->firstButton(), Qt::LeftButton);
+        {
+            storage::StorageError error;
+            auto other = storage::Database::open(databasePath(folder()), &error);
+            QVERIFY(other);
+            storage::Statement wipe(other->handle(), QStringLiteral("DELETE FROM qrz"));
+            QVERIFY(wipe.run());
+        }
+        QTest::mouseClick(navigation()->nextButton(), Qt::LeftButton);
+        QCOMPARE(shownTexts().size(), 1);
+        QVERIFY2(shownTexts()[0].startsWith(QStringLiteral("Data error event hit err:")) &&
+                     shownTexts()[0].size() > 25,
+                 qPrintable(shownTexts()[0]));
         QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkOnly);
-        QCOMPARE(response, 0);
+        QCOMPARE(shown(kCall), kHams[0][kCall]);
+        QVERIFY(w.isVisible());
     }
 
+    // A file that is no database of this program: the ham list cannot be opened, which is said,
+    // and the file is left alone.
     void aForeignDatabaseFileIsReportedAndLeftAlone() {
         const QByteArray foreign("Dit is geen database van Kringbaas, maar een brief.\r\n");
         writeFile(databasePath(folder()), foreign);
-        w_ = new frmAmateur(folder(), fakes_.services());
-        w_->opstarttimer->stop();
-        w_->Timer1->stop();
+        std::unique_ptr<roundsheet::frmMain> main =
+            fixture::makeMainWindow(folder(), fakes_.services());
+        fakes_.messages.clear();
+        fixture::menuItem(*main, QStringLiteral("HAM-lijst"))->trigger();
         QCOMPARE(fakes_.messages.shown().size(), 1);
         QVERIFY2(
             fakes_.messages.shown()[0].text.startsWith(QStringLiteral("Data error event hit err:")),
             qPrintable(fakes_.messages.shown()[0].text));
         QVERIFY(fakes_.messages.shown()[0].text.size() > 25);  // with the reason
         QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkOnly);
-        w_->opstarttimer_Timer();
-        QVERIFY(w_->close());
+        QVERIFY(!main->findChild<frmAmateur *>());
+        main.reset();
         QCOMPARE(readFile(databasePath(folder())), foreign);
     }
 
@@ -786,24 +816,20 @@ private Q_SLOTS:
         seedHams(data, {});
         // The main window holds the database open, its log and shared memory with it.
         storage::StorageError error;
-        const std::unique_ptr<storage::Database> holder =
-            storage::Database::open(databasePath(data), &error);
-        QVERIFY2(holder, qPrintable(error.description));
-        const auto hamCount = [&holder] {
-            storage::Statement count(holder->handle(), QStringLiteral("SELECT count(*) FROM qrz"));
+        db_ = storage::Database::open(databasePath(data), &error);
+        QVERIFY2(db_, qPrintable(error.description));
+        const auto hamCount = [this] {
+            storage::Statement count(db_->handle(), QStringLiteral("SELECT count(*) FROM qrz"));
             return count.next() ? count.integer(0) : -1;
         };
         QCOMPARE(hamCount(), 0);
         QVERIFY(disk.fill());
-        w_ = new frmAmateur(data, fakes_.services());
-        w_->opstarttimer->stop();
-        w_->Timer1->stop();
+        w_ = new frmAmateur(*db_, fakes_.services());
         QCOMPARE(shownTexts(),
                  QStringList{QStringLiteral("Data error event hit err:De schijf met de database "
                                             "%1 is vol.")
                                  .arg(QDir::toNativeSeparators(databasePath(data)))});
         // The window opens and closes without anything more to say.
-        w_->opstarttimer_Timer();
         QVERIFY(w_->close());
         QCOMPARE(fakes_.messages.shown().size(), 1);
         delete w_.data();
@@ -812,67 +838,12 @@ private Q_SLOTS:
 
     // --- search --------------------------------------------------------------------------------
 
-    void search_data() {
-        QTest::addColumn<int>("field");
-        QTest::addColumn<bool>("partial");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("hits");  // the result list, when there is one
-        QTest::addColumn<int>("pick");          // the line double-clicked in it
-        QTest::addColumn<int>("shown");         // the ham shown afterwards
-        QTest::addColumn<bool>("notFound");
-
-        const QStringList none;
-        // Every search starts at ON4ABC (position 2).
-        QTest::newRow("call, other case") << 0 << false << "pa3abc" << none << -1 << 0 << false;
-        QTest::newRow("call with blanks") << 0 << false << "  pe1aaa " << none << -1 << 3 << false;
-        QTest::newRow("call is whole") << 0 << false << "PA3AB" << none << -1 << 2 << true;
-        QTest::newRow("call end is not enough") << 0 << false << "ABC" << none << -1 << 2 << true;
-        QTest::newRow("partial call: the end")
-            << 0 << true << "ABC" << QStringList{listLine(0), listLine(2)} << 1 << 2 << false;
-        QTest::newRow("partial call: first line")
-            << 0 << true << "abc" << QStringList{listLine(0), listLine(2)} << 0 << 0 << false;
-        QTest::newRow("partial call: one hit") << 0 << true << "ABCD" << none << -1 << 4 << false;
-        QTest::newRow("partial call: the middle does not count")
-            << 0 << true << "3AB" << none << -1 << 2 << true;
-        QTest::newRow("naam")
-            << 1 << false << "jan"
-            << QStringList{QStringLiteral("0000 | PA3ABC  | JAN                    | UTRECHT"),
-                           listLine(3)}
-            << 1 << 3 << false;
-        QTest::newRow("naam, nothing") << 1 << false << "xyzzy" << none << -1 << 2 << true;
-        QTest::newRow("adres") << 2 << false << "straat" << none << -1 << 0 << false;
-        QTest::newRow("postcode") << 3 << false << "bc" << none << -1 << 1 << false;
-        QTest::newRow("qth, one") << 4 << false << "den" << none << -1 << 1 << false;
-        QTest::newRow("qth, two") << 4 << false << "utrecht"
-                                  << QStringList{listLine(0), listLine(4)} << 1 << 4 << false;
-        QTest::newRow("grid") << 5 << false << "jo22"
-                              << QStringList{listLine(0), listLine(1), listLine(3)} << 1 << 1
-                              << false;
-        QTest::newRow("land") << 6 << false << "nederland"
-                              << QStringList{listLine(0), listLine(1), listLine(3), listLine(4)}
-                              << 1 << 1 << false;
-        QTest::newRow("telefoon") << 7 << false << "123" << none << -1 << 0 << false;
-        QTest::newRow("email") << 8 << false << "example.nl"
-                               << QStringList{listLine(0), listLine(1)} << 1 << 1 << false;
-        QTest::newRow("bijzonderheden")
-            << 9 << false << "BEAM" << QStringList{listLine(3), listLine(4)} << 0 << 3 << false;
-        // The partial-call tick is for the call only.
-        QTest::newRow("naam with the partial-call tick")
-            << 1 << true << "jan" << QStringList{listLine(0), listLine(3)} << 1 << 3 << false;
-    }
-    void search() {
-        QFETCH(int, field);
-        QFETCH(bool, partial);
-        QFETCH(QString, text);
-        QFETCH(QStringList, hits);
-        QFETCH(int, pick);
-        QFETCH(bool, notFound);
+    // A search with several hits: the hit list, and the ham double-clicked in it shown.
+    void searchWithSeveralHits() {
         frmAmateur &w = shownWindow();
-        QVERIFY(w.Data1->Recordset().setAbsolutePosition(2));
-        w.Combo1->setCurrentIndex(field);
-        w.Check1->setChecked(partial);
-        w.Combo1->setFocus();
-        w.txtZoek->setText(text);
+        fieldList()->setCurrentIndex(4);  // "Plaats/QTH"
+        searchBox()->setFocus();
+        QTest::keyClicks(searchBox(), QStringLiteral("  utrecht "));
 
         QStringList lines;
         QString count;
@@ -882,209 +853,122 @@ private Q_SLOTS:
             auto *list = qobject_cast<frmMultiFound *>(window);
             QVERIFY(list);
             modal = list->isModal();
-            for (int i = 0; i < list->List1->count(); ++i) {
-                lines << list->List1->item(i)->text();
+            QCOMPARE(list->windowTitle(), QStringLiteral("Er zijn meerdere resultaten gevonden."));
+            auto *hits = list->findChild<QListWidget *>(QStringLiteral("List1"));
+            for (int i = 0; i < hits->count(); ++i) {
+                lines << hits->item(i)->text();
             }
-            count = list->Label2->text();
-            searched = list->Label3->text();
-            list->List1->setCurrentRow(pick);
-            list->List1_DblClick();
+            count = list->findChild<QLabel *>(QStringLiteral("Label2"))->text();
+            searched = list->findChild<QLabel *>(QStringLiteral("Label3"))->text();
+            const QPoint first = hits->visualItemRect(hits->item(0)).center();
+            QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, first);
+            QTest::mouseDClick(hits->viewport(), Qt::LeftButton, {}, first);
         });
-        w.Command1->click();
+        QTest::keyClick(searchBox(), Qt::Key_Return);
 
-        QCOMPARE(w.txtZoek->text(), text.trimmed());
-        QCOMPARE(answer.seen(), !hits.isEmpty());
-        if (!hits.isEmpty()) {
-            QVERIFY(modal);
-            QCOMPARE(lines, hits);
-            QCOMPARE(count, QStringLiteral("%1 Amateurs gevonden met ").arg(hits.size()));
-            QCOMPARE(searched, text.trimmed());
-            QVERIFY(!w.multiFound()->isVisible());
-        }
-        QTEST(position(), "shown");
-        QCOMPARE(w.fieldText(kCall), kHams[position()][kCall]);
-        if (notFound) {
-            QCOMPARE(shownTexts(), QStringList{QStringLiteral("Niets gevonden")});
-            QCOMPARE(fakes_.messages.shown()[0].title, QStringLiteral("Zoekresultaat"));
-            QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkInformation);
-            QCOMPARE(QApplication::focusWidget(), w.txtZoek);
-        } else {
-            QCOMPARE(shownTexts(), QStringList());
-        }
+        QVERIFY(answer.seen());
+        QVERIFY(modal);
+        QCOMPARE(searchBox()->text(), QStringLiteral("UTRECHT"));
+        QCOMPARE(lines, QStringList({listLine(0), listLine(4)}));
+        QCOMPARE(count, QStringLiteral("2 Amateurs gevonden met "));
+        QCOMPARE(searched, QStringLiteral("UTRECHT"));
+        QVERIFY(!w.multiFound()->isVisible());
+        QCOMPARE(position(), 0);
+        QCOMPARE(shown(kCall), QStringLiteral("PA3ABC"));
+        QCOMPARE(caption(), QStringLiteral("Amateur : 1 van de 5"));
+        QCOMPARE(shownTexts(), QStringList());
         QCOMPARE(storedHams(folder()), kHams);
     }
 
+    // "Annuleren" closes the hit list; the window keeps showing the last hit.
+    void cancelledHitListLeavesTheLastHit() {
+        shownWindow();
+        fieldList()->setCurrentIndex(1);  // "Naam"
+        searchBox()->setFocus();
+        QTest::keyClicks(searchBox(), QStringLiteral("jan"));
+        ModalAnswer answer([&](QWidget *window) {
+            QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command2")),
+                              Qt::LeftButton);
+        });
+        QTest::mouseClick(button("Command1"), Qt::LeftButton);
+        QVERIFY(answer.seen());
+        QCOMPARE(shown(kCall), QStringLiteral("PE1AAA"));
+    }
+
+    void searchWithoutHitsSaysSo() {
+        shownWindow();
+        QTest::mouseClick(navigation()->firstButton(), Qt::LeftButton);
+        QTest::mouseClick(navigation()->nextButton(), Qt::LeftButton);
+        searchBox()->setFocus();
+        QTest::keyClicks(searchBox(), QStringLiteral("PA3AB"));
+        QTest::mouseClick(button("Command1"), Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{QStringLiteral("Niets gevonden")});
+        QCOMPARE(fakes_.messages.shown()[0].title, QStringLiteral("Zoekresultaat"));
+        QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkInformation);
+        QCOMPARE(QApplication::focusWidget(), searchBox());
+        QCOMPARE(shown(kCall), kHams[1][kCall]);
+    }
+
     void searchTextControlsTheButtons() {
-        frmAmateur &w = makeWindow();
-        w.opstarttimer_Timer();
-        QVERIFY(!w.Command1->isEnabled());
-        QVERIFY(w.cmdAdd->isEnabled());
-        QVERIFY(w.cmdUpdate->isEnabled());
+        shownWindow();
+        QPushButton *search = button("Command1");
+        QVERIFY(!search->isEnabled());
+        QVERIFY(button("cmdAdd")->isEnabled());
+        QVERIFY(button("cmdUpdate")->isEnabled());
 
-        // Without a search text nothing happens.
+        // Enter in an empty search box does not search.
         ModalAnswer nothing([](QWidget *) {});
-        w.Command1_Click();
-        QVERIFY(!nothing.seen());
-        QCOMPARE(position(), 4);
-        QCOMPARE(fakes_.messages.shown().size(), 0);
-
-        // Enter in an empty search box does not search either.
-        QTest::keyClick(w.txtZoek, Qt::Key_Return);
+        searchBox()->setFocus();
+        QTest::keyClick(searchBox(), Qt::Key_Return);
         QVERIFY(!nothing.seen());
         QCOMPARE(position(), 4);
         QCOMPARE(fakes_.messages.shown().size(), 0);
 
         // Typed characters arrive in upper case, also in the middle of the text.
-        QTest::keyClicks(w.txtZoek, QStringLiteral("a3abc"));
-        w.txtZoek->setCursorPosition(0);
-        QTest::keyClick(w.txtZoek, Qt::Key_P);
-        QCOMPARE(w.txtZoek->text(), QStringLiteral("PA3ABC"));
-        QCOMPARE(w.txtZoek->cursorPosition(), 1);
-        QVERIFY(w.Command1->isEnabled());
-        QVERIFY(!w.cmdAdd->isEnabled());
-        QVERIFY(!w.cmdUpdate->isEnabled());
+        QTest::keyClicks(searchBox(), QStringLiteral("a3abc"));
+        searchBox()->setCursorPosition(0);
+        QTest::keyClick(searchBox(), Qt::Key_P);
+        QCOMPARE(searchBox()->text(), QStringLiteral("PA3ABC"));
+        QCOMPARE(searchBox()->cursorPosition(), 1);
+        QVERIFY(search->isEnabled());
+        QVERIFY(!button("cmdAdd")->isEnabled());
+        QVERIFY(!button("cmdUpdate")->isEnabled());
 
         // Enter in the search box searches.
-        QTest::keyClick(w.txtZoek, Qt::Key_Return);
+        QTest::keyClick(searchBox(), Qt::Key_Return);
         QCOMPARE(position(), 0);
+        QCOMPARE(shown(kCall), QStringLiteral("PA3ABC"));
         QCOMPARE(fakes_.messages.shown().size(), 0);
 
-        w.Command4->click();  // "wis"
-        QCOMPARE(w.txtZoek->text(), QString());
-        QVERIFY(!w.Command1->isEnabled());
-        QVERIFY(w.cmdAdd->isEnabled());
-        QVERIFY(w.cmdUpdate->isEnabled());
+        QTest::mouseClick(button("Command4"), Qt::LeftButton);  // "wis"
+        QCOMPARE(searchBox()->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), searchBox());
+        QVERIFY(!search->isEnabled());
+        QVERIFY(button("cmdAdd")->isEnabled());
+        QVERIFY(button("cmdUpdate")->isEnabled());
     }
 
-    void oddSearchTexts_data() {
-        QTest::addColumn<int>("field");
-        QTest::addColumn<bool>("partial");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("listed");  // lines in the result list; -1: no list
-
-        QTest::newRow("quote in a call") << 0 << false << "PA'3" << -1;
-        QTest::newRow("quote in a call end") << 0 << true << "'" << -1;
-        QTest::newRow("quote in a naam") << 1 << false << "O'BRIEN" << -1;
-        QTest::newRow("open bracket in a naam") << 1 << false << "[" << -1;
-        QTest::newRow("open bracket in a call end") << 0 << true << "[AB" << -1;
-        QTest::newRow("open bracket in a call") << 0 << false << "[AB" << -1;
-        QTest::newRow("close bracket") << 1 << false << "]" << -1;
-        QTest::newRow("hash in a naam") << 1 << false << "#" << -1;
-        QTest::newRow("hash in a call end") << 0 << true << "#" << -1;
-        QTest::newRow("star in a call") << 0 << false << "*" << -1;
-        QTest::newRow("blanks in a call") << 0 << false << "   " << -1;
-        QTest::newRow("star in a naam") << 1 << false << "*" << 5;
-        QTest::newRow("star inside a naam") << 1 << false << "J*N" << 2;
-        QTest::newRow("question mark in a naam") << 1 << false << "?" << 5;
-        QTest::newRow("star in a call end") << 0 << true << "*C" << 2;
-    }
-    void oddSearchTexts() {
-        QFETCH(int, field);
-        QFETCH(bool, partial);
-        QFETCH(QString, text);
-        QFETCH(int, listed);
-        frmAmateur &w = makeWindow();
-        QVERIFY(w.Data1->Recordset().setAbsolutePosition(2));
-        w.Combo1->setCurrentIndex(field);
-        w.Check1->setChecked(partial);
-        w.txtZoek->setText(text);
-
-        int lines = -1;
-        ModalAnswer answer([&](QWidget *window) {
-            auto *list = qobject_cast<frmMultiFound *>(window);
-            QVERIFY(list);
-            lines = list->List1->count();
-            list->Command2->click();  // "Annuleren"
-        });
-        w.Command1_Click();
-
-        QCOMPARE(lines, listed);
-        if (listed < 0) {
-            QCOMPARE(position(), 2);
-            QVERIFY(shownTexts().isEmpty() ||
-                    shownTexts() == QStringList{QStringLiteral("Niets gevonden")});
-        }
-        QVERIFY(!w.Data1->DataChanged());
-        QCOMPARE(storedHams(folder()), kHams);
-    }
-
-    // A quote belongs to real names and places; a search for one finds them.
-    void quoteIsSearchedAsItStands_data() {
-        QTest::addColumn<int>("field");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("found");
-        QTest::newRow("place") << 4 << "'S-HERT"
-                               << "PA2DB";
-        QTest::newRow("name") << 1 << "O'NEI"
-                              << "EI7AB";
-        QTest::newRow("call, whole") << 0 << "EI7'X"
-                                     << "EI7'X";
-    }
-    void quoteIsSearchedAsItStands() {
-        QFETCH(int, field);
-        QFETCH(QString, text);
-        QFETCH(QString, found);
-        QList<Ham> hams = kHams;
-        hams << Ham{"PA2DB", "DIRK", "", "", "'S-HERTOGENBOSCH", "", "NEDERLAND", "", "", ""}
-             << Ham{"EI7AB", "O'NEILL", "", "", "DUBLIN", "", "IERLAND", "", "", ""}
-             << Ham{"EI7'X", "SEAN", "", "", "CORK", "", "IERLAND", "", "", ""};
-        frmAmateur &w = makeWindow(hams);
-        w.Combo1->setCurrentIndex(field);
-        w.txtZoek->setText(text);
-        w.Command1_Click();
-        QCOMPARE(w.txtFields[kCall]->text(), found);
-        QVERIFY(shownTexts().isEmpty());
-    }
-
-    // "Nieuw" followed by nothing typed stores nothing, however the record is left.
-    void untouchedNewHamIsNotStored() {
-        frmAmateur &w = shownWindow();
-        w.cmdAdd_Click();
-        QCOMPARE(w.txtFields[kLand]->text(), QStringLiteral("Nederland"));
-        w.Data1->lastButton()->click();
-        QCOMPARE(storedHams(folder()), kHams);
-        w.cmdAdd_Click();
-        w.close();
-        QCOMPARE(storedHams(folder()), kHams);
-    }
-
-    // A field left by a navigation button or by closing, without a focus change, still gets its
-    // form, so a call is never stored in a form a look-up cannot find.
-    void fieldFocusedWhenTheRecordIsLeftGetsItsForm() {
-        frmAmateur &w = shownWindow();
-        w.Data1->firstButton()->click();
-        w.txtFields[kCall]->setFocus();
-        QTest::keyClicks(w.txtFields[kCall], QStringLiteral("x "));
-        QCOMPARE(w.txtFields[kCall]->text(), QStringLiteral("PA3ABCx "));
-        w.Data1->nextButton()->click();
-        QCOMPARE(storedHams(folder()).at(0).at(kCall), QStringLiteral("PA3ABCX"));
-
-        w.txtFields[kQth]->setFocus();
-        w.txtFields[kQth]->setText(QStringLiteral(" den haag "));
-        w.close();
-        QCOMPARE(storedHams(folder()).at(1).at(kQth), QStringLiteral("DEN HAAG"));
-        QVERIFY(shownTexts().isEmpty());
-    }
-
-    void blanksOnlyInAContainsSearchChangeNothing() {
-        frmAmateur &w = makeWindow();
-        QVERIFY(w.Data1->Recordset().setAbsolutePosition(2));
-        w.Combo1->setCurrentIndex(1);
-        w.txtZoek->setText(QStringLiteral("   "));
-        ModalAnswer answer([](QWidget *window) {
-            if (auto *list = qobject_cast<frmMultiFound *>(window)) {
-                list->Command2->click();
-            }
-        });
-        w.Command1_Click();
-        QVERIFY(!w.Data1->DataChanged());
-        QCOMPARE(storedHams(folder()), kHams);
+    // The partial-call option can be set only while "Call" is chosen, when the field list is
+    // left; its tick stays as it was.
+    void partialCallOptionFollowsTheFieldList() {
+        shownWindow();
+        fieldList()->setFocus();
+        fieldList()->setCurrentIndex(1);
+        searchBox()->setFocus();
+        QVERIFY(!partialCall()->isEnabled());
+        fieldList()->setFocus();
+        fieldList()->setCurrentIndex(0);
+        searchBox()->setFocus();
+        QVERIFY(partialCall()->isEnabled());
+        QTest::mouseClick(partialCall(), Qt::LeftButton);
+        QVERIFY(partialCall()->isChecked());
+        QVERIFY(w_->model().partialCall());
     }
 
     // --- the participant search ----------------------------------------------------------------
 
     void participantSearch_data() {
-        QTest::addColumn<QString>("sheetName");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<MessageAnswer>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<int>("shown");  // position; -1: a new ham is pending
@@ -1097,37 +981,29 @@ private Q_SLOTS:
             << "Truus" << MessageAnswer::No << true << 1 << "txtZoek";
     }
     void participantSearch() {
-        QFETCH(QString, sheetName);
+        QFETCH(QString, name);
         QFETCH(MessageAnswer, answer);
         QFETCH(bool, asked);
         QFETCH(int, shown);
         QFETCH(QString, focus);
         frmAmateur &w = shownWindow();
-        QVERIFY(w.Data1->Recordset().setAbsolutePosition(1));
-        int askedRow = -1;
-        w.participantName = [&](int row) {
-            askedRow = row;
-            return sheetName;
-        };
-        w.setParticipant(7, QStringLiteral("pd9new"), QStringLiteral("Truus"));
-        QCOMPARE(w.txtX->text(), QStringLiteral("7"));
-        QCOMPARE(w.txtZcall->text(), QStringLiteral("pd9new"));
-        QCOMPARE(w.txtZnaam->text(), QStringLiteral("Truus"));
-        QVERIFY(w.Check2->isChecked());
-        QVERIFY(w.tmrKlik->isActive());
-        w.tmrKlik->stop();
+        QTest::mouseClick(navigation()->firstButton(), Qt::LeftButton);
+        QTest::mouseClick(navigation()->nextButton(), Qt::LeftButton);
+        w.setParticipant({QStringLiteral("pd9new"), name, 7, true});
+        platform::Timer *search = timer("tmrKlik");
+        QCOMPARE(search->interval(), 500);
+        QVERIFY(search->isActive());
 
         if (asked) {
             fakes_.messages.queueAnswer(answer);
         }
-        w.tmrKlik_Timer();
-        QCOMPARE(askedRow, 7);
-        QCOMPARE(w.Combo1->currentIndex(), 1);
-        QCOMPARE(w.txtZoek->text(), QString());
+        QVERIFY(search->fire());
+        QCOMPARE(fieldList()->currentText(), QStringLiteral("Naam"));
+        QCOMPARE(searchBox()->text(), QString());
         if (asked) {
             QCOMPARE(shownTexts(),
                      QStringList{QStringLiteral("Niets gevonden\nWil je deze amateur toevoegen?")});
-            QCOMPARE(fakes_.messages.shown()[0].title, QStringLiteral("Truus"));
+            QCOMPARE(fakes_.messages.shown()[0].title, name);
             QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::YesNoInformation);
         } else {
             QCOMPARE(fakes_.messages.shown().size(), 0);
@@ -1138,102 +1014,20 @@ private Q_SLOTS:
         }
         if (shown >= 0) {
             QCOMPARE(position(), shown);
-            QCOMPARE(w.fieldText(kCall), kHams[shown][kCall]);
+            QCOMPARE(this->shown(kCall), kHams[shown][kCall]);
             QCOMPARE(storedHams(folder()), kHams);
             return;
         }
         // A new ham with the participant's call and name, not stored yet.
-        QCOMPARE(w.Data1->Recordset().state(), storage::CursorState::PendingNew);
-        QCOMPARE(w.fieldText(kCall), QStringLiteral("PD9NEW"));
-        QCOMPARE(w.fieldText(kNaam), QStringLiteral("TRUUS"));
-        QCOMPARE(w.Data1->Caption(), QStringLiteral("Amateur : 0 van de 5"));
+        QVERIFY(w.model().isNew());
+        QCOMPARE(this->shown(kCall), QStringLiteral("PD9NEW"));
+        QCOMPARE(this->shown(kNaam), QStringLiteral("TRUUS"));
+        QCOMPARE(caption(), QStringLiteral("Amateur : 0 van de 5"));
         QCOMPARE(storedHams(folder()).size(), 5);
-        w.cmdUpdate_Click();
+        QTest::mouseClick(button("cmdUpdate"), Qt::LeftButton);
         QCOMPARE(storedHams(folder()).size(), 6);
         QCOMPARE(storedHams(folder())[5][kCall], QStringLiteral("PD9NEW"));
         QCOMPARE(storedHams(folder())[5][kNaam], QStringLiteral("TRUUS"));
-    }
-
-    // A participant's name or call longer than the ham list's boxes take when typed (a name
-    // imported or typed on the sheet) goes into the new ham whole, and is stored whole.
-    void participantAddedWhole() {
-        frmAmateur &w = shownWindow();
-        const QString name = QStringLiteral("Truus van der Berg-Hoogeveen ") + QString(60, u'x');
-        const QString call = QStringLiteral("PD9NEW/") + QString(60, u'P');
-        w.participantName = [&](int) { return name; };
-        w.setParticipant(3, call, name);
-        w.tmrKlik->stop();
-        fakes_.messages.queueAnswer(MessageAnswer::Yes);
-        w.tmrKlik_Timer();
-        QCOMPARE(w.fieldText(kNaam), name.toUpper());
-        QCOMPARE(w.fieldText(kCall), call.toUpper());
-        w.cmdUpdate_Click();
-        const QList<Ham> stored = storedHams(folder());
-        QCOMPARE(stored.size(), 6);
-        QCOMPARE(stored[5][kNaam], name.toUpper());
-        QCOMPARE(stored[5][kCall], call.toUpper());
-    }
-
-    // --- a large table -------------------------------------------------------------------------
-
-    void searchBeyondTenThousandHams() {
-        // 10,050 hams in one transaction; three are called Zebedeus.
-        {
-            storage::StorageError error;
-            auto db = storage::Database::open(databasePath(folder()), &error);
-            QVERIFY2(db, qPrintable(error.description));
-            sqlite3 *h = db->handle();
-            QCOMPARE(sqlite3_exec(h, "BEGIN; DELETE FROM qrz;", nullptr, nullptr, nullptr),
-                     SQLITE_OK);
-            sqlite3_stmt *insert = nullptr;
-            QCOMPARE(sqlite3_prepare_v2(h, "INSERT INTO qrz (call, naam, qth) VALUES (?, ?, ?)", -1,
-                                        &insert, nullptr),
-                     SQLITE_OK);
-            for (int i = 0; i < 10050; ++i) {
-                QByteArray call = "PA" + QByteArray::number(i);
-                QByteArray naam = "HAM " + QByteArray::number(i);
-                QByteArray qth = "ERGENS";
-                if (i == 12 || i == 10010 || i == 10040) {
-                    call = i == 12 ? "PA3ZEB" : i == 10010 ? "PD1ZEB" : "ON7ZEB";
-                    naam = "ZEBEDEUS";
-                    qth = "ZWOLLE";
-                }
-                sqlite3_bind_text(insert, 1, call.constData(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(insert, 2, naam.constData(), -1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(insert, 3, qth.constData(), -1, SQLITE_TRANSIENT);
-                QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
-                sqlite3_reset(insert);
-            }
-            sqlite3_finalize(insert);
-            QCOMPARE(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-        }
-        w_ = new frmAmateur(folder(), fakes_.services());
-        frmAmateur &w = *w_;
-        w.opstarttimer->stop();
-        w.Timer1->stop();
-        w.opstarttimer_Timer();
-        QCOMPARE(w.Data1->Caption(), QStringLiteral("Amateur : 10050 van de 10050"));
-
-        w.Combo1->setCurrentIndex(1);
-        w.txtZoek->setText(QStringLiteral("zebedeus"));
-        QStringList lines;
-        ModalAnswer answer([&](QWidget *window) {
-            auto *list = qobject_cast<frmMultiFound *>(window);
-            QVERIFY(list);
-            for (int i = 0; i < list->List1->count(); ++i) {
-                lines << list->List1->item(i)->text();
-            }
-            list->List1->setCurrentRow(1);
-            list->List1_DblClick();
-        });
-        w.Command1_Click();
-        QCOMPARE(lines, QStringList(
-                            {QStringLiteral("0012 | PA3ZEB  | ZEBEDEUS               | ZWOLLE"),
-                             QStringLiteral("10010 | PD1ZEB  | ZEBEDEUS               | ZWOLLE"),
-                             QStringLiteral("10040 | ON7ZEB  | ZEBEDEUS               | ZWOLLE")}));
-        QCOMPARE(position(), 10010);
-        QCOMPARE(w.fieldText(kCall), QStringLiteral("PD1ZEB"));
-        QCOMPARE(w.Data1->Caption(), QStringLiteral("Amateur : 10011 van de 10050"));
     }
 
     // --- copying -------------------------------------------------------------------------------
@@ -1245,7 +1039,6 @@ private Q_SLOTS:
 
         QTest::newRow("call") << false << "PA3ABC" << 600;
         QTest::newRow("email") << true << "jan@example.nl" << 3500;
-        QTest::newRow("call as typed") << false << " pa3abc " << 600;
         QTest::newRow("empty call") << false << "" << 0;
         QTest::newRow("empty email") << true << "" << 0;
     }
@@ -1254,7 +1047,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(int, hintTop);
         frmAmateur &w = shownWindow();
-        w.setFieldText(email ? kEmail : kCall, text);
+        typeInto(email ? kEmail : kCall, text);
         QGuiApplication::clipboard()->setText(QStringLiteral("van tevoren"));
 
         QString title;
@@ -1265,17 +1058,16 @@ private Q_SLOTS:
         bool closed = false;
         ModalAnswer answer([&](QWidget *window) {
             QCOMPARE(window->objectName(), QStringLiteral("frmMessage"));
-            auto *hint = qobject_cast<frmMessage *>(window);
-            QVERIFY(hint);
-            title = hint->windowTitle();
-            label = hint->Label1->text();
-            place = hint->frameGeometry().topLeft();
-            interval = hint->Timer1->interval();
-            running = hint->Timer1->isActive();
-            hint->Timer1_Timer();
-            closed = !hint->isVisible();
+            title = window->windowTitle();
+            label = window->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+            place = window->frameGeometry().topLeft();
+            auto *close = window->findChild<platform::Timer *>(QStringLiteral("Timer1"));
+            interval = close->interval();
+            running = close->isActive();
+            close->fire();
+            closed = !window->isVisible();
         });
-        (email ? w.Command3 : w.Command2)->click();
+        QTest::mouseClick(button(email ? "Command3" : "Command2"), Qt::LeftButton);
 
         if (text.isEmpty()) {
             QVERIFY(!answer.seen());
@@ -1290,46 +1082,6 @@ private Q_SLOTS:
         QCOMPARE(interval, 1100);
         QVERIFY(running);
         QVERIFY(closed);
-    }
-
-    // --- the look-up other windows do ----------------------------------------------------------
-
-    // Nothing the user does: another window looks a ham up through the hidden list.
-    void leavingAFieldOfAHiddenWindowChangesNothing() {
-        frmAmateur &w = makeWindow();
-        const QStringList typed = {" pa3xyz ", " jan ", " laan 1 ", "1234ab",       "den haag ",
-                                   "jo22a",    "",      " 06 ",     "janexample.nl"};
-        for (int i = 0; i < typed.size(); ++i) {
-            w.setFieldText(i, typed[i]);
-            w.txtFields_LostFocus(i);
-            QCOMPARE(w.fieldText(i), typed[i]);
-        }
-        QCOMPARE(fakes_.messages.shown().size(), 0);
-    }
-
-    void lookUpByCallInAHiddenWindow_data() {
-        QTest::addColumn<QString>("criterion");
-        QTest::addColumn<bool>("noMatch");
-        QTest::addColumn<int>("shown");
-        QTest::newRow("lower case") << "call ='pa3abc'" << false << 0;
-        QTest::newRow("upper case") << "call ='PE1AAA'" << false << 3;
-        QTest::newRow("unknown") << "call ='pa3xyz'" << true << 1;
-        QTest::newRow("only a part") << "call ='PA3AB'" << true << 1;
-    }
-    void lookUpByCallInAHiddenWindow() {
-        QFETCH(QString, criterion);
-        QFETCH(bool, noMatch);
-        QFETCH(int, shown);
-        frmAmateur &w = makeWindow();
-        QVERIFY(w.Data1->Recordset().setAbsolutePosition(1));
-        w.Data1->Recordset().FindFirst(criterion);
-        QCOMPARE(w.Data1->Recordset().NoMatch(), noMatch);
-        QCOMPARE(position(), shown);
-        for (int i : {int(kCall), int(kNaam), int(kQth), int(kGrid), int(kByz)}) {
-            QCOMPARE(w.fieldText(i), kHams[shown][i]);
-        }
-        QVERIFY(!w.isVisible());
-        QCOMPARE(fakes_.messages.shown().size(), 0);
     }
 };
 

@@ -1114,15 +1114,19 @@ private Q_SLOTS:
         QVERIFY(!w.findChild<hamlist::frmAmateur *>());
 
         QPointer<hamlist::frmAmateur> hams = w.amateurWindow();
-        QCOMPARE(hams->fieldText(0), QStringLiteral("PA3ABC"));
-        QVERIFY(!hams->opstarttimer->isActive());
+        const auto callBox = [&hams] {
+            return hams->findChild<QLineEdit *>(QStringLiteral("txtFields_0"))->text();
+        };
+        QCOMPARE(callBox(), QStringLiteral("PA3ABC"));
+        QCOMPARE(hams->model().position(), 0);
         hams->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!hams);
 
+        // Without a look-up since, it opens on the last of the list.
         hams = w.amateurWindow();
-        QVERIFY(hams->opstarttimer->fire());
-        QCOMPARE(hams->fieldText(0), QStringLiteral("QX9ZZA"));  // the last of the list
+        QCOMPARE(callBox(), QStringLiteral("QX9ZZA"));
+        QCOMPARE(hams->model().position(), hams->model().count() - 1);
     }
 
     // Only one call entry box is open at a time: the reopening timer that finds one open (a
@@ -1482,10 +1486,11 @@ private Q_SLOTS:
         modals_->then(QStringLiteral("frmAmateur"), [i](QWidget *window) {
             auto *list = qobject_cast<hamlist::frmAmateur *>(window);
             QVERIFY(list);
-            QVERIFY(list->Check2->isChecked());
-            QCOMPARE(list->txtZnaam->text(), QStringLiteral("Henk"));
-            QCOMPARE(list->txtZcall->text(), QStringLiteral("PA3ABC"));
-            QCOMPARE(list->txtX->text(), QString::number(i));
+            const hamlist::Participant &handed = list->model().participant();
+            QVERIFY(handed.fromRound);
+            QCOMPARE(handed.name, QStringLiteral("Henk"));
+            QCOMPARE(handed.call, QStringLiteral("PA3ABC"));
+            QCOMPARE(handed.row, i);
             list->close();
         });
         QTest::mouseDClick(fixture::ui(w).Text2[i], Qt::LeftButton);

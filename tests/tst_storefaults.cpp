@@ -8,8 +8,8 @@
 #include "roundmodel/RoundSheet.h"
 #include "storage/Backups.h"
 #include "storage/Database.h"
+#include "storage/HamStore.h"
 #include "storage/NotesStore.h"
-#include "storage/Recordset.h"
 #include "storage/RoundStore.h"
 #include "storage/Schema.h"
 #include "storage/Sql.h"
@@ -31,40 +31,12 @@
 #include <unistd.h>
 
 #include <optional>
-#include <set>
 
 using storage::Backups;
-using storage::DataAction;
 using storage::Database;
-using storage::RecordValues;
 using storage::StorageError;
 
 namespace {
-
-// Shows the current record as values; edits mark their field changed.
-class Buffer : public storage::RecordView {
-public:
-    RecordValues shown;
-    std::set<int> changed;
-
-    void edit(int field, const QString &value) {
-        shown[size_t(field)] = value;
-        changed.insert(field);
-    }
-    void showRecord(const RecordValues &values) override { shown = values; }
-    void repositioned() override {}
-    void validate(DataAction, bool) override {}
-    std::vector<int> shownFields() const override {
-        std::vector<int> all(shown.size());
-        for (size_t i = 0; i < all.size(); ++i) {
-            all[i] = int(i);
-        }
-        return all;
-    }
-    std::vector<int> changedFields() const override { return {changed.begin(), changed.end()}; }
-    RecordValues shownValues() const override { return shown; }
-    void clearChanged() override { changed.clear(); }
-};
 
 struct SqliteCloser {
     void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
@@ -541,16 +513,21 @@ void StoreFaultsTest::saveOfRecordDeletedElsewhereFails() {
     const QString path = dir.filePath(QLatin1String(Database::kFileName));
     QVERIFY(makeDatabase(path));
 
-    Buffer view;
-    storage::Recordset hams(view);
-    QVERIFY(hams.open(path, QStringLiteral("qrz")));
+    StorageError error;
+    const std::unique_ptr<Database> db = Database::open(path, &error);
+    QVERIFY2(db, qPrintable(error.description));
+    storage::HamStore &hams = db->hams();
+    QVERIFY(hams.open(&error));
     RawDb other = openRaw(path);
     QVERIFY(exec(other.get(), "DELETE FROM qrz"));
-    view.edit(0, QStringLiteral("PA3ABC"));
-    QVERIFY(!hams.Update());
-    QCOMPARE(hams.lastError().code, StorageError::kBadBookmark);
-    QVERIFY(hams.lastError().description.contains(QStringLiteral("niets opgeslagen")));
-    QVERIFY(!hams.Delete());
+    storage::Ham ham;
+    ham.call = QStringLiteral("PA3ABC");
+    QVERIFY(!hams.save(0, ham, {0}, &error));
+    QCOMPARE(error.code, StorageError::kBadBookmark);
+    QVERIFY(error.description.contains(QStringLiteral("niets opgeslagen")));
+    error = {};
+    QVERIFY(!hams.remove(0, &error));
+    QVERIFY(error);
 }
 
 void StoreFaultsTest::secondStartRefused() {
@@ -685,11 +662,13 @@ void StoreFaultsTest::sqliteToolReadsTheFile() {
     const QString path = dir.filePath(QLatin1String(Database::kFileName));
     QVERIFY(makeDatabase(path));
     {
-        Buffer view;
-        storage::Recordset hams(view);
-        QVERIFY(hams.open(path, QStringLiteral("qrz")));
-        view.edit(0, QStringLiteral("PA3ÉRIC"));
-        QVERIFY(hams.Update());
+        StorageError error;
+        const std::unique_ptr<Database> db = Database::open(path, &error);
+        QVERIFY2(db, qPrintable(error.description));
+        QVERIFY(db->hams().open(&error));
+        storage::Ham ham;
+        ham.call = QStringLiteral("PA3ÉRIC");
+        QVERIFY2(db->hams().save(0, ham, {0}, &error), qPrintable(error.description));
     }
     fixture::CallLookUp lookup(path);
     const auto found = lookup.find(QStringLiteral("pa3éric"));
