@@ -143,10 +143,21 @@ private:
     QAction *jitsy = nullptr;
     QAction *hamlijst = nullptr;
     QAction *help = nullptr;
+    // The menu "Extra".
+    QAction *adifronde = nullptr;
+    QAction *livelijst = nullptr;
+    QAction *adifperiode = nullptr;
+    QAction *statistieken = nullptr;
+    QAction *hamexport = nullptr;
+    QAction *hamimport = nullptr;
 
     // π as the distance computation uses it, computed at load.
     double pi = 0;
 
+    // Shows the round time on the bar as it stands now, and returns what it found.
+    timing::RoundTime::Look showRoundTime(qint64 nowMs);
+
+private Q_SLOTS:
     // Handlers, one per control and event.
     void startupTimer_Timer();
     void cmdCalc_Click();
@@ -175,12 +186,6 @@ private:
     void hamexport_Click();
     void hamimport_Click();
     void livelijst_Click();
-    QAction *adifronde = nullptr;
-    QAction *livelijst = nullptr;
-    QAction *adifperiode = nullptr;
-    QAction *statistieken = nullptr;
-    QAction *hamexport = nullptr;
-    QAction *hamimport = nullptr;
     // The rows.
     void Text1_Change(int index);  // the look-up of the row's call
     void Text1_KeyUp(int index, int key, Qt::KeyboardModifiers modifiers);
@@ -196,13 +201,12 @@ private:
     // Clocks, round time, speech and notes.
     void Timer1_Timer();
     void tmrRondeTijd_Timer();
-    // Shows the round time on the bar as it stands now, and returns what it found.
-    timing::RoundTime::Look showRoundTime(qint64 nowMs);
     void ProgressBar1_Click();
     void rondetijd_Click();
     void spraak_Click();
     void Command2_Click();
 
+private:
     // The printer, its module loaded at the first print; null when the program has none.
     platform::PrinterSurface *printer() const;
     // Station fields (kept in the settings file basis).
