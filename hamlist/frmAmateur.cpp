@@ -80,10 +80,13 @@ frmAmateur::frmAmateur(storage::Database &database, platform::Services services,
     startmetgedeeltecall->setChecked(partialCall);
     model_.setPartialCall(partialCall);
     showSearch();
-    if (!model_.open(database) || !model_.showLast()) {
+    // The window opens on the first ham and moves to the last, most recently added one shortly
+    // after (also while it is hidden).
+    if (!model_.open(database) || !model_.showFirst()) {
         reportFailure();
     }
     showCaption();
+    opstarttimer->start();
 }
 
 frmAmateur::~frmAmateur() = default;
@@ -227,6 +230,7 @@ void frmAmateur::createControls() {
     auto timer = [this](const char *name, int interval) {
         return services_.timers.make(this, name, interval, true);
     };
+    opstarttimer = timer("opstarttimer", 300);
     Timer1 = timer("Timer1", 2000);
     tmrKlik = timer("tmrKlik", 500);
 
@@ -278,6 +282,7 @@ void frmAmateur::connectControls() {
     Combo1->installEventFilter(this);
 
     connect(Timer1, &platform::Timer::timeout, this, &frmAmateur::Timer1_Timer);
+    connect(opstarttimer, &platform::Timer::timeout, this, &frmAmateur::opstarttimer_Timer);
     connect(tmrKlik, &platform::Timer::timeout, this, &frmAmateur::tmrKlik_Timer);
 }
 
@@ -387,8 +392,7 @@ void frmAmateur::reportFailure() {
                    platform::MessageStyle::OkOnly);
 }
 
-template <typename Action>
-void frmAmateur::recordAction(Action action) {
+void frmAmateur::recordAction(const std::function<bool()> &action) {
     bool done = false;
     {
         const BusyPointer busy;
@@ -399,8 +403,15 @@ void frmAmateur::recordAction(Action action) {
     }
 }
 
+// A ham asked for takes the place of the start-up move.
 void frmAmateur::showHam(storage::Bookmark bookmark) {
+    opstarttimer->stop();
     recordAction([this, bookmark] { return model_.showStored(bookmark); });
+}
+
+void frmAmateur::opstarttimer_Timer() {
+    opstarttimer->stop();
+    recordAction([this] { return model_.showLast(); });
 }
 
 void frmAmateur::Timer1_Timer() {

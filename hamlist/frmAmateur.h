@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -58,6 +59,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private Q_SLOTS:
+    void opstarttimer_Timer();
     void Timer1_Timer();
     void tmrKlik_Timer();
     void cmdAdd_Click();
@@ -91,8 +93,7 @@ private:
     // A record action that failed, as the ham list reports data errors.
     void reportFailure();
     // Runs one record action with the busy pointer; a failure is reported.
-    template <typename Action>
-    void recordAction(Action action);
+    void recordAction(const std::function<bool()> &action);
 
     HamListModel model_;
     storage::Settings settings_;
@@ -125,8 +126,9 @@ private:
     QCheckBox *Check1 = nullptr;      // partial-call search
     QPushButton *Command1 = nullptr;  // "&Zoek"
 
-    platform::Timer *Timer1 = nullptr;   // clears "opgeslagen!"
-    platform::Timer *tmrKlik = nullptr;  // the participant search
+    platform::Timer *opstarttimer = nullptr;  // the move to the last ham, once after creation
+    platform::Timer *Timer1 = nullptr;        // clears "opgeslagen!"
+    platform::Timer *tmrKlik = nullptr;       // the participant search
 };
 
 }  // namespace hamlist

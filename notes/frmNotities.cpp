@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -160,9 +161,12 @@ void frmNotities::tmrOpstart_Timer() {
     notes_.showLast();
 }
 
+// A note shown is not an edit: a stored text the box shows in its own form (line ends, for
+// one) goes back to the store only when the user changes it.
 void frmNotities::showText(int note) {
     QPlainTextEdit *box = txtNot[size_t(note)];
     if (box->toPlainText() != notes_.text(note)) {
+        const QSignalBlocker quiet(box);
         box->setPlainText(notes_.text(note));
     }
 }

@@ -158,9 +158,12 @@ void drawRoundPage(platform::PrinterSurface &surface, const PrintedRound &sheet,
             }
             printAt(surface, kKmLeft, y, QStringLiteral(" Km"));
         }
-        // The turns a station had, as "3 x".
+        // The turns a station had, as "3 x": the column holds the count's last two figures.
         if (const int turns = sheet.turns[size_t(i)]; turns > 0) {
-            printAt(surface, kTurnsLeft, y, QString::number(turns));
+            const QString lastFigures = wholeNumberForm(QString::number(turns).right(2));
+            if (!lastFigures.isEmpty()) {
+                printAt(surface, kTurnsLeft, y, lastFigures);
+            }
             printAt(surface, kTimesLeft, y, QStringLiteral("x"));
         }
     }

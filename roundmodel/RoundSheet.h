@@ -89,8 +89,10 @@ public:
     QString turnCaption(int index) const;
     // The round as the sheet shows it now, edits included.
     storage::Round round() const;
-    // The locator distances are computed from: the station's own (Field::GridHome, trimmed).
-    QString homeLocator() const { return text(Field::GridHome).trimmed(); }
+    // The locator distances are computed from: the station's own grid as it was last confirmed
+    // (read at the start, and taken again when the grid box is left), not the text being typed.
+    const QString &homeLocator() const { return homeLocator_; }
+    void setHomeLocator(const QString &locator) { homeLocator_ = locator.trimmed(); }
 
     // --- what the user changes ---
     // A station or round field typed in. The controller, name and date count as edits of the
@@ -249,6 +251,7 @@ private:
 
     storage::RoundStore *store_ = nullptr;
     storage::StorageError lastError_;
+    QString homeLocator_;
     int position_ = -1;  // of the stored round on screen; -1 for a new round or none
     bool pendingNew_ = false;
     int positionBeforeNew_ = -1;  // the stored round on screen when the new one began

@@ -118,6 +118,7 @@ void frmMain::load(std::unique_ptr<storage::Database> database) {
     sheet_.setText(Field::Frequency, basis.frequency);
     sheet_.setText(Field::Unit, basis.unit);
     sheet_.setText(Field::GridHome, basis.gridHome);
+    sheet_.setHomeLocator(basis.gridHome);
     txtLoc[0]->setText(sheet_.homeLocator());
 
     placeRows();
@@ -176,6 +177,7 @@ void frmMain::cmdCalc_Click() {
 void frmMain::txtGridHome_LostFocus() {
     const QString form = geo::gridHomeForm(sheet_.text(roundmodel::Field::GridHome));
     sheet_.setText(roundmodel::Field::GridHome, form);
+    sheet_.setHomeLocator(form);
     txtLoc[0]->setText(sheet_.homeLocator());
 }
 

@@ -113,6 +113,11 @@ public:
 };
 }  // namespace
 
+// The ham list window's one-shot move to the last ham after it is made.
+platform::Timer *startUpMove(const QObject &window) {
+    return window.findChild<platform::Timer *>(QStringLiteral("opstarttimer"));
+}
+
 class HamListTest : public QObject {
     Q_OBJECT
 
@@ -125,7 +130,9 @@ private:
     QString folder() const { return dir_->path(); }
 
     // The window over the given hams, as the main window makes it: hidden, on the last ham.
-    frmAmateur &makeWindow(const QList<Ham> &hams = kHams) {
+    // The window as it stands once its start-up move to the last ham is done (moved: false, as
+    // it is made).
+    frmAmateur &makeWindow(const QList<Ham> &hams = kHams, bool moved = true) {
         seedHams(folder(), hams);
         storage::StorageError error;
         db_ = storage::Database::open(databasePath(folder()), &error);
@@ -133,6 +140,9 @@ private:
             qFatal("%s", qPrintable(error.description));
         }
         w_ = new frmAmateur(*db_, fakes_.services());
+        if (moved) {
+            [&] { QVERIFY(startUpMove(*w_)->fire()); }();
+        }
         return *w_;
     }
 
@@ -213,9 +223,14 @@ private Q_SLOTS:
 
     // --- opening -------------------------------------------------------------------------------
 
-    // The window opens on the most recently added ham, with the search set for a call.
+    // The window opens on the first ham and moves to the most recently added one 300 ms later,
+    // with the search set for a call.
     void openingShowsTheLastHam() {
-        frmAmateur &w = makeWindow();
+        frmAmateur &w = makeWindow(kHams, false);
+        QCOMPARE(caption(), QStringLiteral("Amateur : 1 van de 5"));
+        QCOMPARE(startUpMove(w)->interval(), 300);
+        QVERIFY(startUpMove(w)->fire());
+        QVERIFY(!startUpMove(w)->isActive());
         QCOMPARE(caption(), QStringLiteral("Amateur : 5 van de 5"));
         QCOMPARE(shown(kCall), QStringLiteral("PA3ABCD"));
         QCOMPARE(shown(kByz), QStringLiteral("Heeft een 2m beam"));

@@ -68,7 +68,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         RoundSheet sheet;
         sheet.setHamLookUp(&lookUpHam);
-        sheet.setText(Field::GridHome, QStringLiteral("JO22AB"));
+        sheet.setHomeLocator(QStringLiteral("JO22AB"));
         sheet.setText(Field::ClubCall, QStringLiteral("PI4ZUD"));
         sheet.setText(Field::Frequency, QStringLiteral("145.550"));
         sheet.setText(Field::Unit, QStringLiteral("MHz"));

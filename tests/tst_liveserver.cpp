@@ -988,7 +988,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         RoundSheet sheet;
         sheet.setHamLookUp(&lookUpHam);
-        sheet.setText(roundmodel::Field::GridHome, QStringLiteral("JO22AB"));
+        sheet.setHomeLocator(QStringLiteral("JO22AB"));
         storage::StorageError failure;
         const auto database =
             storage::Database::open(dir.filePath(QString::fromLatin1(storage::Database::kFileName)),

@@ -342,6 +342,22 @@ private Q_SLOTS:
         QCOMPARE(storedNotes(folder()).last(), expected);
     }
 
+    // Notes the boxes show in a form of their own (Windows line ends, a lone carriage return, a
+    // line separator) are not edits: opening and closing the window writes nothing back.
+    void shownNotesAreNotEdits() {
+        Notes odd = notesOf(QStringLiteral("laatste "));
+        odd[0] = QStringLiteral("regel een\r\nregel twee");
+        odd[3] = QStringLiteral("oud\rnieuw");
+        odd[9] = QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b");
+        seedNotes(folder(), {notesOf(QStringLiteral("eerste ")), odd});
+        {
+            auto window = openedWindow();
+            clickTab(*window, 3);
+            QVERIFY(window->close());
+        }
+        QCOMPARE(storedNotes(folder()).last(), odd);
+    }
+
     // A window that goes without being closed, as when the program ends under it, still stores
     // what was typed.
     void goingWithoutClosingStores() {

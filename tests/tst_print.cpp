@@ -304,11 +304,11 @@ private Q_SLOTS:
                                         << QStringList{"8400,3750 176", "9000,3750  Km"};
         QTest::newRow("turns 12") << 2 << QStringList{"", "", "", "", "12"}
                                   << QStringList{"10240,4100 12", "10550,4100 x"};
-        // A count of three figures is printed whole.
+        // The column holds the last two figures of a count.
         QTest::newRow("turns 105") << 2 << QStringList{"", "", "", "", "105"}
-                                   << QStringList{"10240,4100 105", "10550,4100 x"};
-        QTest::newRow("turns 100") << 2 << QStringList{"", "", "", "", "100"}
-                                   << QStringList{"10240,4100 100", "10550,4100 x"};
+                                   << QStringList{"10240,4100 5", "10550,4100 x"};
+        QTest::newRow("turns 100")
+            << 2 << QStringList{"", "", "", "", "100"} << QStringList{"10550,4100 x"};
         QTest::newRow("no turns") << 2 << QStringList{"", "", "", "", "0"} << QStringList{};
     }
     void rowColumns() {

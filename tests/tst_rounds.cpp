@@ -851,6 +851,8 @@ private Q_SLOTS:
         QFETCH(QString, call);
         QFETCH(QString, message);
         frmMain &w = makeWindow();
+        QVERIFY(showWindow(w));
+        fixture::ui(w).Text4[0]->setFocus();
         QCOMPARE(fixture::ui(w).txtLoc[0]->text(), QStringLiteral("JO22ab"));
         // A station looked up before, with a distance of its own.
         fixture::ui(w).Text1[0]->setText(QStringLiteral("PA3ABC"));
@@ -871,6 +873,9 @@ private Q_SLOTS:
             QCOMPARE(fakes_.messages.shown()[0].title, message);
             QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkCritical);
         }
+        // The focus stays where the user works, also after the message: not in the locator
+        // calculator, which lies below the visible part of the window.
+        QCOMPARE(QApplication::focusWidget(), fixture::ui(w).Text4[0]);
     }
 
     // A QTH box shows upper case while it is typed in, also when the sheet already held that
@@ -1119,12 +1124,15 @@ private Q_SLOTS:
         };
         QCOMPARE(callBox(), QStringLiteral("PA3ABC"));
         QCOMPARE(hams->model().position(), 0);
+        // The ham asked for takes the place of the move to the last ham.
+        QVERIFY(!hams->findChild<platform::Timer *>(QStringLiteral("opstarttimer"))->isActive());
         hams->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!hams);
 
         // Without a look-up since, it opens on the last of the list.
         hams = w.amateurWindow();
+        QVERIFY(hams->findChild<platform::Timer *>(QStringLiteral("opstarttimer"))->fire());
         QCOMPARE(callBox(), QStringLiteral("QX9ZZA"));
         QCOMPARE(hams->model().position(), hams->model().count() - 1);
     }

@@ -101,7 +101,7 @@ class RoundSheetTest : public QObject {
         }
         sheet_ = std::make_unique<RoundSheet>();
         sheet_->setHamLookUp(&lookUpHam);
-        sheet_->setText(Field::GridHome, kHome);
+        sheet_->setHomeLocator(kHome);
         if (!sheet_->open(*db_) || !sheet_->showFirst()) {
             qFatal("%s", qPrintable(sheet_->lastError().description));
         }
@@ -291,7 +291,7 @@ private Q_SLOTS:
         QFETCH(QStringList, row);
         QFETCH(QString, calculator);
         RoundSheet &sheet = openSheet();
-        sheet.setText(Field::GridHome, home);
+        sheet.setHomeLocator(home);
         QSignalSpy looked(&sheet, &RoundSheet::hamLookedUp);
         QCOMPARE(sheet.placeCall(call, utc(19, 0)), RoundSheet::Placing::Placed);
         const QStringList shown{sheet.cell(0, Column::Name), sheet.cell(0, Column::Qth),
@@ -835,7 +835,7 @@ private Q_SLOTS:
             lookedUp << call;
             return lookUpHam(call);
         });
-        sheet.setText(Field::GridHome, kHome);
+        sheet.setHomeLocator(kHome);
         QSignalSpy shown(&sheet, &RoundSheet::roundShown);
         QVERIFY(sheet.open(*db_));
         QCOMPARE(shown.size(), 0);
