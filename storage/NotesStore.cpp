@@ -46,7 +46,7 @@ bool NotesStore::store(int position, const Notes &notes, const std::vector<int> 
         *error = {StorageError::kNotOpen, QStringLiteral("De tabel 'notes' is niet geopend.")};
         return false;
     }
-    RecordValues values(size_t(Notes::kTexts));
+    RecordValues values(static_cast<size_t>(Notes::kTexts));
     for (int i = 0; i < Notes::kTexts; ++i) {
         values[size_t(i)] = notes.texts[size_t(i)];
     }

@@ -56,7 +56,7 @@ void seedNotes(const QString &folder, const QList<Notes> &records) {
     }
     for (const Notes &notes : records) {
         std::vector<int> fields;
-        storage::RecordValues values(size_t(NotesModel::kNotes));
+        storage::RecordValues values(static_cast<size_t>(NotesModel::kNotes));
         for (int n = 1; n <= NotesModel::kNotes; ++n) {
             const int index = cursor->table().fieldIndex(QStringLiteral("n%1").arg(n));
             QVERIFY(index >= 0);

@@ -284,7 +284,7 @@ private Q_SLOTS:
             storage::StorageError error;
             auto other = storage::TableCursor::open(path(), QStringLiteral("notes"), &error);
             QVERIFY(other);
-            storage::RecordValues values(size_t(NotesModel::kNotes));
+            storage::RecordValues values(static_cast<size_t>(NotesModel::kNotes));
             values[5] = QVariant(QStringLiteral("van elders"));
             QVERIFY(other->write(0, {5}, values, &error));
         }
