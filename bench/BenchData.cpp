@@ -287,8 +287,7 @@ QString makeDataFolder(const QString &root, const QString &name, std::vector<Ham
         fail(QStringLiteral("cannot make the folder %1").arg(name));
     }
     const QString folder = QDir(root).filePath(name);
-    std::vector<Ham> written =
-        writeDatabase(QDir(folder).filePath(QLatin1String(storage::Database::kFileName)), regulars);
+    std::vector<Ham> written = writeDatabase(storage::Database::pathIn(folder), regulars);
     if (hams) {
         *hams = std::move(written);
     }

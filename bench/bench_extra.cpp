@@ -42,8 +42,7 @@ Fixture &fixture() {
         auto *made = new Fixture;
         std::vector<benchdata::Ham> hams;
         const QString folder = benchdata::makeDataFolder(made->root.path(), "rounds", &hams);
-        made->roundsDatabase =
-            QDir(folder).filePath(QString::fromLatin1(storage::Database::kFileName));
+        made->roundsDatabase = storage::Database::pathIn(folder);
         made->regularsDatabase =
             QDir(benchdata::makeDataFolder(made->root.path(), "regulars", nullptr, kRegulars))
                 .filePath(QString::fromLatin1(storage::Database::kFileName));

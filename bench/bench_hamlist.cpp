@@ -82,8 +82,7 @@ struct Fixture {
         QElapsedTimer timer;
         timer.start();
         dataFolder = benchdata::makeDataFolder(dir.path(), QStringLiteral("data"), &hams);
-        const QString databasePath =
-            QDir(dataFolder).filePath(QLatin1String(storage::Database::kFileName));
+        const QString databasePath = storage::Database::pathIn(dataFolder);
         // The window starts with partial-call search off.
         if (!storage::Settings(dataFolder).writePrtcall(false)) {
             benchdata::fail(QStringLiteral("cannot write the settings files"));

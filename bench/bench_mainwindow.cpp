@@ -517,8 +517,7 @@ struct Fixture {
         QElapsedTimer timer;
         timer.start();
         dataFolder = benchdata::makeDataFolder(dir.path(), QStringLiteral("data"));
-        const QString databasePath =
-            QDir(dataFolder).filePath(QLatin1String(storage::Database::kFileName));
+        const QString databasePath = storage::Database::pathIn(dataFolder);
         benchdata::writeStationSettings(dataFolder, QStringLiteral("JO22nb"));
         std::fprintf(stderr,
                      "bench_mainwindow: data folder %s: %d rounds, %.1f MB, made in %lld ms\n",

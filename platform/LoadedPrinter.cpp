@@ -63,7 +63,6 @@ PrinterSurface &LoadedPrinter::surface() {
     QString reason;
     if (auto *factory = loadModule<PrinterFactory>(module_, modulePaths_, &reason)) {
         surface_ = factory->makePrinterSurface(files_, choice_);
-        loaded_ = true;
     } else {
         surface_ = std::make_unique<UnavailablePrinter>(
             QStringLiteral("Afdrukken is niet mogelijk: het onderdeel %1 van Kringbaas %2.")

@@ -29,14 +29,13 @@ public:
     // The surface, from the module loaded at the first call.
     PrinterSurface &surface();
     // Whether the module is loaded (for tests: it is not, until printing first needs it).
-    bool isLoaded() const { return loaded_; }
+    bool isLoaded() const { return module_.isLoaded(); }
 
 private:
     FileChooser &files_;
     const PrinterChoiceStore *choice_;
     QStringList modulePaths_;
     QPluginLoader module_;
-    bool loaded_ = false;
     std::unique_ptr<PrinterSurface> surface_;
 };
 

@@ -23,11 +23,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace fixture {
 
 inline QString databasePath(const QString &folder) {
-    return QDir(folder).filePath(QString::fromLatin1(storage::Database::kFileName));
+    return storage::Database::pathIn(folder);
 }
 
 inline void writeFile(const QString &path, const QByteArray &bytes) {
@@ -139,6 +141,32 @@ inline QList<Record> numberedRounds(int count) {
     }
     return rounds;
 }
+
+// Message boxes that run something once while the next box is on screen, as a timer tick or
+// another program would.
+class OnScreenMessageBoxes : public platform::fakes::FakeMessageBoxes {
+public:
+    std::function<void()> whileShown;
+
+    platform::MessageAnswer show(QWidget *owner, const QString &text, platform::MessageStyle style,
+                                 const QString &title = {}) override {
+        runWhileShown();
+        return FakeMessageBoxes::show(owner, text, style, title);
+    }
+    std::optional<QString> input(QWidget *owner, const QString &prompt, const QString &title = {},
+                                 const QString &defaultText = {}) override {
+        runWhileShown();
+        return FakeMessageBoxes::input(owner, prompt, title, defaultText);
+    }
+
+private:
+    void runWhileShown() {
+        if (whileShown) {
+            const std::function<void()> run = std::exchange(whileShown, {});
+            run();
+        }
+    }
+};
 
 // The services every window gets in a test: boxes answered by the test, a clock that stands
 // still, a browser never started, timers fired by hand. A suite whose boxes must do more (run

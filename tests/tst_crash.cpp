@@ -119,8 +119,7 @@ private Q_SLOTS:
             child.kill();
             QVERIFY(child.waitForFinished());
 
-            const QString path =
-                QDir(dir.path()).filePath(QLatin1String(storage::Database::kFileName));
+            const QString path = storage::Database::pathIn(dir.path());
             sqlite3 *db = nullptr;
             QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                                      SQLITE_OPEN_READWRITE, nullptr),

@@ -204,7 +204,7 @@ void DatabaseTest::createsFreshDatabase() {
     QFETCH(bool, emptyFileFirst);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     if (emptyFileFirst) {
         QVERIFY(writeFile(path, QByteArray()));
     }
@@ -295,7 +295,7 @@ void DatabaseTest::tableLayout() {
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(createOurs(path));
     RawDb raw = openRaw(path);
     QVERIFY(raw);
@@ -359,7 +359,7 @@ void DatabaseTest::leavesForeignFileAlone() {
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
 
     const auto otherApplication = [&](const QString &extra) {
         RawDb raw = openRaw(path);
@@ -461,7 +461,7 @@ void DatabaseTest::restoresDroppedOrEmptiedTable() {
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(createOurs(path));
 
     std::map<QString, QStringList> contents;
@@ -526,7 +526,7 @@ void DatabaseTest::foreignFileWithPendingLogIsLeftAlone() {
     QTemporaryDir target;
     QVERIFY(source.isValid() && target.isValid());
     const QString original = source.filePath(QStringLiteral("other.db"));
-    const QString path = target.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(target.path());
     {
         RawDb raw = openRaw(original);
         QVERIFY(raw);
@@ -554,7 +554,7 @@ void DatabaseTest::foreignFileWithPendingLogIsLeftAlone() {
 void DatabaseTest::upgradesFromVersionOne() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(createOurs(path));
     {
         RawDb raw = openRaw(path);
@@ -594,7 +594,7 @@ void DatabaseTest::upgradesWithData() {
     QFETCH(int, version);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     const TableDef &ronde = storage::rondeTable();
     QStringList oldColumns = {QStringLiteral("id")};
     {
@@ -683,7 +683,7 @@ void DatabaseTest::upgradesWithData() {
 void DatabaseTest::upgradesFromVersionZero() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
 
     // Version 0 is a file without anything in it; every step up to the current version runs.
     StorageError error;
@@ -722,7 +722,7 @@ void DatabaseTest::upgradesFromVersionZero() {
 void DatabaseTest::reopeningChangesNothing() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     {
         StorageError error;
         auto qrz = TableCursor::open(path, QStringLiteral("qrz"), &error);
@@ -776,7 +776,7 @@ void DatabaseTest::textRoundTrip() {
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     StorageError error;
     auto qrz = TableCursor::open(path, QStringLiteral("qrz"), &error);
     QVERIFY2(qrz, qPrintable(error.description));
@@ -831,7 +831,7 @@ void DatabaseTest::checkFieldsReadAsBool() {
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     StorageError error;
     auto ronde = TableCursor::open(path, QStringLiteral("ronde"), &error);
     QVERIFY2(ronde, qPrintable(error.description));
@@ -868,7 +868,7 @@ void DatabaseTest::checkFieldsReadAsBool() {
 void DatabaseTest::removedBookmarkHasNoPosition() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     StorageError error;
     auto notes = TableCursor::open(path, QStringLiteral("notes"), &error);
     QVERIFY2(notes, qPrintable(error.description));
@@ -911,7 +911,7 @@ void DatabaseTest::bookmarksAreNotReused() {
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     StorageError error;
     auto qrz = TableCursor::open(path, QStringLiteral("qrz"), &error);
     QVERIFY2(qrz, qPrintable(error.description));
@@ -934,7 +934,7 @@ void DatabaseTest::bookmarksAreNotReused() {
 void DatabaseTest::twoCursorsWriteOneFile() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     StorageError error;
     auto ronde = TableCursor::open(path, QStringLiteral("ronde"), &error);
     QVERIFY2(ronde, qPrintable(error.description));
@@ -973,7 +973,7 @@ void DatabaseTest::twoCursorsWriteOneFile() {
 void DatabaseTest::callIndexServesEqualityFind() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(createOurs(path));
     RawDb raw = openRaw(path);
     QVERIFY(raw);
@@ -1014,7 +1014,7 @@ void DatabaseTest::findCall() {
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     StorageError error;
     auto qrz = TableCursor::open(path, QStringLiteral("qrz"), &error);
     QVERIFY2(qrz, qPrintable(error.description));
@@ -1074,7 +1074,7 @@ void DatabaseTest::hamWrittenByAnotherProgramIsFound() {
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     StorageError error;
     {
         auto qrz = TableCursor::open(path, QStringLiteral("qrz"), &error);
@@ -1133,7 +1133,7 @@ void DatabaseTest::hamWrittenByAnotherProgramIsFound() {
 void DatabaseTest::upgradeFillsMissingFolds() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(createOurs(path));
     {
         RawDb raw = openRaw(path);
@@ -1225,7 +1225,7 @@ void DatabaseTest::foldedCallIsTheOnlyFold() {
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     const auto fold = [](sqlite3 *db, const QString &text) {
         storage::Statement lower(db, "SELECT lower(?1)");
         return lower.bind(1, text) && lower.next() ? lower.text(0) : QStringLiteral("<fout>");

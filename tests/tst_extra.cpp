@@ -115,7 +115,7 @@ void ExtraTest::roundDates() {
 // time; blank rounds count as rounds.
 void ExtraTest::readFromDatabase() {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QString::fromLatin1(storage::Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     struct Stored {
         const char *date;
         QDateTime begin;

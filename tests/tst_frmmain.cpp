@@ -246,8 +246,7 @@ private Q_SLOTS:
     // A round table that another program emptied gets a blank round to show.
     void emptyRoundTableShowsABlankRound() {
         {
-            auto database = fixture::openedDatabase(
-                QDir(folder()).filePath(QString::fromLatin1(storage::Database::kFileName)));
+            auto database = fixture::openedDatabase(storage::Database::pathIn(folder()));
             QVERIFY(storage::Statement::execute(database->handle(),
                                                 QStringLiteral("DELETE FROM ronde")));
         }

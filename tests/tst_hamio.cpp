@@ -38,7 +38,7 @@ Ham ham(const QString &call, const QString &naam = {}, const QString &byzonderhe
 
 // A database whose ham list holds these hams (instead of the blank first record).
 QString databaseWith(const QTemporaryDir &dir, const std::vector<Ham> &hams) {
-    const QString path = dir.filePath(QString::fromLatin1(storage::Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     storage::StorageError error;
     auto table = storage::TableCursor::open(path, QStringLiteral("qrz"), &error);
     std::vector<int> all(Ham::kFields);
@@ -535,7 +535,7 @@ void HamIoTest::importIntoLockedListChangesNothing() {
 // the list is read as empty and the file is not written to.
 void HamIoTest::emptyListReadWithoutWriting() {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QString::fromLatin1(storage::Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     storage::StorageError failure;
     const std::unique_ptr<storage::Database> holder = storage::Database::open(path, &failure);
     QVERIFY2(holder, qPrintable(failure.description));

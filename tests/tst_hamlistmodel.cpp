@@ -2,6 +2,7 @@
 // window suite keeps a few end-to-end paths over the same rules.
 
 #include "CoreTestMain.h"
+#include "HamFixture.h"
 
 #include "hamlist/HamListModel.h"
 #include "storage/Database.h"
@@ -28,21 +29,7 @@ Q_DECLARE_METATYPE(hamlist::HamListModel::Removal)
 
 namespace {
 
-enum Field { kCall, kNaam, kAdres, kPostcode, kQth, kGrid, kLand, kTelefoon, kEmail, kByz };
-
-// A ham as stored: call, naam, adres, postcode, qth, grid, land, telefoon, email, byzonderheden.
-using Ham = QStringList;
-
-const QList<Ham> kHams = {
-    {"PA3ABC", "JAN", "Dorpsstraat 1", "1234 AB", "UTRECHT", "JO22ab", "NEDERLAND", "030-1234567",
-     "jan@example.nl", "Komt elke week"},
-    {"PD0XYZ", "ANTON", "Kerkweg 5", "2345 BC", "DEN HAAG", "JO22cd", "NEDERLAND", "",
-     "anton@example.nl", "Zendt met 5 W"},
-    {"ON4ABC", "PIET", "Grote Markt 3", "", "GENT", "JO11ab", "BELGIE", "", "piet@example.be", ""},
-    {"PE1AAA", "JANSSEN", "Laan 7", "3456 CD", "AMSTERDAM", "JO22ef", "NEDERLAND", "", "",
-     "Antenne: beam"},
-    {"PA3ABCD", "KEES", "", "", "UTRECHT", "", "NEDERLAND", "", "", "Heeft een 2m beam"},
-};
+using namespace fixture::hams;
 
 storage::Ham toHam(const Ham &fields) {
     storage::Ham ham;
@@ -60,18 +47,6 @@ Ham fromHam(const storage::Ham &ham) {
     return fields;
 }
 
-// One line of the hit list, written out column by column.
-QString listLine(int position, const QString &call, const QString &naam, const QString &qth) {
-    return QString::number(position).rightJustified(4, QLatin1Char('0')) + QStringLiteral(" | ") +
-           call.leftJustified(7, QLatin1Char(' '), true) + QStringLiteral(" | ") +
-           naam.leftJustified(22, QLatin1Char(' '), true) + QStringLiteral(" | ") + qth;
-}
-
-QString listLine(int position) {
-    const Ham &ham = kHams[position];
-    return listLine(position, ham[kCall], ham[kNaam], ham[kQth]);
-}
-
 }  // namespace
 
 class HamListModelTest : public QObject {
@@ -81,9 +56,7 @@ class HamListModelTest : public QObject {
     std::unique_ptr<storage::Database> db_;
     std::unique_ptr<HamListModel> model_;
 
-    QString path() const {
-        return QDir(dir_->path()).filePath(QString::fromLatin1(storage::Database::kFileName));
-    }
+    QString path() const { return storage::Database::pathIn(dir_->path()); }
 
     // The ham list holds exactly these hams; the model is open on it, showing the last.
     HamListModel &openOn(const QList<Ham> &hams = kHams) {

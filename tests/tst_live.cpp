@@ -1,6 +1,7 @@
 // The round on screen as others may follow it: what the JSON view holds, and what it never holds.
 
 #include "CoreTestMain.h"
+#include "OpenedDatabase.h"
 #include "PrivateHam.h"
 
 #include "live/LiveShare.h"
@@ -72,11 +73,7 @@ private Q_SLOTS:
         sheet.setText(Field::ClubCall, QStringLiteral("PI4ZUD"));
         sheet.setText(Field::Frequency, QStringLiteral("145.550"));
         sheet.setText(Field::Unit, QStringLiteral("MHz"));
-        storage::StorageError failure;
-        const auto database =
-            storage::Database::open(dir.filePath(QString::fromLatin1(storage::Database::kFileName)),
-                                    &failure, &storage::rondeTable());
-        QVERIFY2(database, qPrintable(failure.description));
+        const auto database = fixture::openedDatabase(storage::Database::pathIn(dir.path()));
         QVERIFY(sheet.open(*database) && sheet.showFirst());
 
         // Before a round: no times, no rows, nobody's turn.
@@ -132,11 +129,7 @@ void LiveTest::sharing() {
     QTemporaryDir dir;
     RoundSheet sheet;
     sheet.setHamLookUp(&lookUpHam);
-    storage::StorageError failure;
-    const auto database =
-        storage::Database::open(dir.filePath(QString::fromLatin1(storage::Database::kFileName)),
-                                &failure, &storage::rondeTable());
-    QVERIFY2(database, qPrintable(failure.description));
+    const auto database = fixture::openedDatabase(storage::Database::pathIn(dir.path()));
     QVERIFY(sheet.open(*database) && sheet.showFirst());
     QList<QByteArray> published;
     bool canMake = false;

@@ -3,6 +3,7 @@
 // raw HTTP, so nothing is tidied up on the way.
 
 #include "CoreTestMain.h"
+#include "OpenedDatabase.h"
 #include "PrivateHam.h"
 
 #include "live/LiveServer.h"
@@ -989,11 +990,7 @@ private Q_SLOTS:
         RoundSheet sheet;
         sheet.setHamLookUp(&lookUpHam);
         sheet.setHomeLocator(QStringLiteral("JO22AB"));
-        storage::StorageError failure;
-        const auto database =
-            storage::Database::open(dir.filePath(QString::fromLatin1(storage::Database::kFileName)),
-                                    &failure, &storage::rondeTable());
-        QVERIFY2(database, qPrintable(failure.description));
+        const auto database = fixture::openedDatabase(storage::Database::pathIn(dir.path()));
         QVERIFY(sheet.open(*database) && sheet.showFirst());
         live::LiveShare share(sheet,
                               [](QString *) { return std::make_unique<live::LiveServer>(); });

@@ -1,4 +1,5 @@
 #include "Fixture.h"
+#include "NotesFixture.h"
 #include "TestMain.h"
 
 #include "MainControls.h"
@@ -34,16 +35,8 @@ namespace {
 // The ten notes of one record, n1 first.
 using Notes = QStringList;
 
-Notes notesOf(const QString &prefix) {
-    Notes notes;
-    for (int n = 1; n <= NotesModel::kNotes; ++n) {
-        notes << prefix + QString::number(n);
-    }
-    return notes;
-}
-
 QString databasePath(const QString &folder) {
-    return QDir(folder).filePath(QString::fromLatin1(storage::Database::kFileName));
+    return storage::Database::pathIn(folder);
 }
 
 // Replaces the records of table notes by the given ones.
@@ -193,8 +186,8 @@ private Q_SLOTS:
         QVERIFY(dir_->isValid());
         fakes_.messages.clear();
         modals_ = std::make_unique<ModalAnswers>();
-        seedNotes(folder(),
-                  {notesOf(QStringLiteral("eerste ")), notesOf(QStringLiteral("laatste "))});
+        seedNotes(folder(), {fixture::numberedNotes(QStringLiteral("eerste ")),
+                             fixture::numberedNotes(QStringLiteral("laatste "))});
     }
     void cleanup() {
         const QStringList problems = modals_->problems();
@@ -224,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(button(*window, "Command1")->text(), QStringLiteral("OK"));
         QCOMPARE(button(*window, "Command2")->text(), QStringLiteral("Wis"));
         QVERIFY(!window->findChild<QWidget *>(QStringLiteral("Data1")));
-        QCOMPARE(shownNotes(*window), notesOf(QStringLiteral("eerste ")));
+        QCOMPARE(shownNotes(*window), fixture::numberedNotes(QStringLiteral("eerste ")));
 
         platform::Timer *focus = timer(*window, "Timer1");
         platform::Timer *opstart = timer(*window, "tmrOpstart");
@@ -243,10 +236,11 @@ private Q_SLOTS:
 
         QVERIFY(opstart->fire());
         QVERIFY(!opstart->isActive());
-        QCOMPARE(shownNotes(*window), notesOf(QStringLiteral("laatste ")));
-        Notes first = notesOf(QStringLiteral("eerste "));
+        QCOMPARE(shownNotes(*window), fixture::numberedNotes(QStringLiteral("laatste ")));
+        Notes first = fixture::numberedNotes(QStringLiteral("eerste "));
         first[0] = QStringLiteral("vroeg getypt");
-        QCOMPARE(storedNotes(folder()), (QList<Notes>{first, notesOf(QStringLiteral("laatste "))}));
+        QCOMPARE(storedNotes(folder()),
+                 (QList<Notes>{first, fixture::numberedNotes(QStringLiteral("laatste "))}));
         QVERIFY(fakes_.messages.shown().isEmpty());
         window->close();
     }
@@ -296,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(fakes_.messages.shown()[0].title, QStringLiteral("Verwijder deelnotitie"));
         QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkCancelInformation);
 
-        Notes expected = notesOf(QStringLiteral("laatste "));
+        Notes expected = fixture::numberedNotes(QStringLiteral("laatste "));
         if (answer == MessageAnswer::Ok) {
             expected[tab] = QStringLiteral(" ");
             expected[4] = QStringLiteral("nieuw");
@@ -318,12 +312,12 @@ private Q_SLOTS:
         QVERIFY(!window->isVisible());
         QVERIFY(fakes_.messages.shown().isEmpty());
 
-        Notes expected = notesOf(QStringLiteral("laatste "));
+        Notes expected = fixture::numberedNotes(QStringLiteral("laatste "));
         expected[3] = QStringLiteral(" ");
         expected[6] = QStringLiteral(" ");
         expected[9] = QStringLiteral("1. opening, 2. rondvraag");
         QCOMPARE(storedNotes(folder()).last(), expected);
-        QCOMPARE(storedNotes(folder()).first(), notesOf(QStringLiteral("eerste ")));
+        QCOMPARE(storedNotes(folder()).first(), fixture::numberedNotes(QStringLiteral("eerste ")));
 
         window = openedWindow();
         QCOMPARE(shownNotes(*window), expected);
@@ -336,7 +330,7 @@ private Q_SLOTS:
         typeNote(*window, 2, QStringLiteral("gewijzigd"));
         typeNote(*window, 3, QString());
         QVERIFY(window->close());
-        Notes expected = notesOf(QStringLiteral("laatste "));
+        Notes expected = fixture::numberedNotes(QStringLiteral("laatste "));
         expected[1] = QStringLiteral("gewijzigd");
         expected[2] = QString();
         QCOMPARE(storedNotes(folder()).last(), expected);
@@ -345,11 +339,11 @@ private Q_SLOTS:
     // Notes the boxes show in a form of their own (Windows line ends, a lone carriage return, a
     // line separator) are not edits: opening and closing the window writes nothing back.
     void shownNotesAreNotEdits() {
-        Notes odd = notesOf(QStringLiteral("laatste "));
+        Notes odd = fixture::numberedNotes(QStringLiteral("laatste "));
         odd[0] = QStringLiteral("regel een\r\nregel twee");
         odd[3] = QStringLiteral("oud\rnieuw");
         odd[9] = QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b");
-        seedNotes(folder(), {notesOf(QStringLiteral("eerste ")), odd});
+        seedNotes(folder(), {fixture::numberedNotes(QStringLiteral("eerste ")), odd});
         {
             auto window = openedWindow();
             clickTab(*window, 3);
@@ -364,7 +358,7 @@ private Q_SLOTS:
         auto window = openedWindow();
         typeNote(*window, 6, QStringLiteral("niet verloren"));
         window.reset();
-        Notes expected = notesOf(QStringLiteral("laatste "));
+        Notes expected = fixture::numberedNotes(QStringLiteral("laatste "));
         expected[5] = QStringLiteral("niet verloren");
         QCOMPARE(storedNotes(folder()).last(), expected);
     }
@@ -423,7 +417,7 @@ private Q_SLOTS:
         // Let go, the text is not tried again when the window goes.
         window.reset();
         QCOMPARE(fakes_.messages.shown().size(), 1);
-        QCOMPARE(storedNotes(folder()).last(), notesOf(QStringLiteral("laatste ")));
+        QCOMPARE(storedNotes(folder()).last(), fixture::numberedNotes(QStringLiteral("laatste ")));
 
         // When the program ends the window goes after saying so, without asking.
         fakes_.messages.clear();
@@ -474,7 +468,7 @@ private Q_SLOTS:
         fixture::ui(main).Command2->click();
         QVERIFY(!main.notesWindow());
         QVERIFY(!main.isVisible());
-        Notes expected = notesOf(QStringLiteral("laatste "));
+        Notes expected = fixture::numberedNotes(QStringLiteral("laatste "));
         expected[2] = QStringLiteral("nog doen");
         QCOMPARE(storedNotes(folder()).last(), expected);
     }

@@ -2,6 +2,7 @@
 // The window suite keeps a few whole paths over the same rules.
 
 #include "CoreTestMain.h"
+#include "NotesFixture.h"
 
 #include "notes/NotesModel.h"
 #include "storage/Database.h"
@@ -23,14 +24,6 @@ namespace {
 
 // The ten texts of one record, n1 first.
 using Texts = QStringList;
-
-Texts textsOf(const QString &prefix) {
-    Texts texts;
-    for (int n = 1; n <= NotesModel::kNotes; ++n) {
-        texts << prefix + QString::number(n);
-    }
-    return texts;
-}
 
 Texts shownTexts(const NotesModel &model) {
     Texts texts;
@@ -65,9 +58,7 @@ class NotesModelTest : public QObject {
     std::unique_ptr<storage::Database> db_;
     std::unique_ptr<NotesModel> model_;
 
-    QString path() const {
-        return QDir(dir_->path()).filePath(QString::fromLatin1(storage::Database::kFileName));
-    }
+    QString path() const { return storage::Database::pathIn(dir_->path()); }
 
     // Replaces the records of table notes by the given ones, on a connection of its own.
     void seed(const QList<Texts> &records) {
@@ -148,7 +139,8 @@ private Q_SLOTS:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
-        seed({textsOf(QStringLiteral("eerste ")), textsOf(QStringLiteral("laatste "))});
+        seed({fixture::numberedNotes(QStringLiteral("eerste ")),
+              fixture::numberedNotes(QStringLiteral("laatste "))});
     }
     void cleanup() {
         model_.reset();
@@ -162,7 +154,7 @@ private Q_SLOTS:
         NotesModel &model = openModel();
         QCOMPARE(model.record(), 0);
         QCOMPARE(model.selectedNote(), NotesModel::kAgenda);
-        QCOMPARE(shownTexts(model), textsOf(QStringLiteral("eerste ")));
+        QCOMPARE(shownTexts(model), fixture::numberedNotes(QStringLiteral("eerste ")));
         QVERIFY(!model.isEdited());
 
         model.setText(1, QStringLiteral("vroeg getypt"));
@@ -171,17 +163,18 @@ private Q_SLOTS:
         QVERIFY(model.showLast());
         QCOMPARE(model.record(), 1);
         QVERIFY(!model.isEdited());
-        QCOMPARE(shownTexts(model), textsOf(QStringLiteral("laatste ")));
+        QCOMPARE(shownTexts(model), fixture::numberedNotes(QStringLiteral("laatste ")));
         QCOMPARE(texts.size(), NotesModel::kNotes);
 
-        Texts first = textsOf(QStringLiteral("eerste "));
+        Texts first = fixture::numberedNotes(QStringLiteral("eerste "));
         first[0] = QStringLiteral("vroeg getypt");
-        QCOMPARE(stored(), (QList<Texts>{first, textsOf(QStringLiteral("laatste "))}));
+        QCOMPARE(stored(),
+                 (QList<Texts>{first, fixture::numberedNotes(QStringLiteral("laatste "))}));
     }
 
     // With a single record, as the table normally has, the notes stay in it: nothing is added.
     void aSingleRecordStaysTheOnlyOne() {
-        seed({textsOf(QStringLiteral("enige "))});
+        seed({fixture::numberedNotes(QStringLiteral("enige "))});
         NotesModel &model = openModel();
         model.setText(1, QStringLiteral("vroeg"));
         QVERIFY(model.showLast());
@@ -189,7 +182,7 @@ private Q_SLOTS:
         model.setText(2, QStringLiteral("later"));
         QVERIFY(model.store());
         QVERIFY(model.storeWithBlanks());
-        Texts expected = textsOf(QStringLiteral("enige "));
+        Texts expected = fixture::numberedNotes(QStringLiteral("enige "));
         expected[0] = QStringLiteral("vroeg");
         expected[1] = QStringLiteral("later");
         QCOMPARE(stored(), QList<Texts>{expected});
@@ -240,11 +233,11 @@ private Q_SLOTS:
         QCOMPARE(texts[0][0].toInt(), note);
         QVERIFY(!model.isEdited());
 
-        Texts expected = textsOf(QStringLiteral("laatste "));
+        Texts expected = fixture::numberedNotes(QStringLiteral("laatste "));
         expected[note - 1] = QStringLiteral(" ");
         expected[4] = QStringLiteral("nieuw");
         QCOMPARE(stored().last(), expected);
-        QCOMPARE(stored().first(), textsOf(QStringLiteral("eerste ")));
+        QCOMPARE(stored().first(), fixture::numberedNotes(QStringLiteral("eerste ")));
         QCOMPARE(shownTexts(model), expected);
     }
 
@@ -256,7 +249,7 @@ private Q_SLOTS:
         model.setText(7, QString());
         model.setText(10, QStringLiteral("1. opening\n2. rondvraag"));
         QVERIFY(model.storeWithBlanks());
-        Texts expected = textsOf(QStringLiteral("laatste "));
+        Texts expected = fixture::numberedNotes(QStringLiteral("laatste "));
         expected[3] = QStringLiteral(" ");
         expected[6] = QStringLiteral(" ");
         expected[9] = QStringLiteral("1. opening\n2. rondvraag");
@@ -345,7 +338,7 @@ private Q_SLOTS:
         model.dropEdits();
         QVERIFY(!model.isEdited());
         QVERIFY(model.store());
-        QCOMPARE(stored().last(), textsOf(QStringLiteral("laatste ")));
+        QCOMPARE(stored().last(), fixture::numberedNotes(QStringLiteral("laatste ")));
     }
 
     // Early edits that cannot be stored keep the model on the first record with them.

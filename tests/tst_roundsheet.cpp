@@ -85,9 +85,7 @@ class RoundSheetTest : public QObject {
     std::unique_ptr<storage::Database> db_;
     std::unique_ptr<RoundSheet> sheet_;
 
-    QString database() const {
-        return QDir(dir_->path()).filePath(QString::fromLatin1(storage::Database::kFileName));
-    }
+    QString database() const { return storage::Database::pathIn(dir_->path()); }
 
     // A sheet over an empty table, with the ham list above and the home locator set, showing
     // the first stored round.

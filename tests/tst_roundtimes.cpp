@@ -94,7 +94,7 @@ void RoundTimesTest::timesOfARound() {
     w.storeRound();
 
     // Stored with the round, and shown again when the round is shown again.
-    const QString path = QDir(dir.path()).filePath(QLatin1String(storage::Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     storage::StorageError error;
     {
         auto cursor = storage::TableCursor::open(path, QStringLiteral("ronde"), &error);

@@ -66,12 +66,10 @@ class StoreFailureTest : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
-    fixture::Fakes fakes_;
+    fixture::FakesWith<fixture::OnScreenMessageBoxes> fakes_;
     std::unique_ptr<frmMain> w_;
 
-    QString database() const {
-        return QDir(dir_->path()).filePath(QLatin1String(storage::Database::kFileName));
-    }
+    QString database() const { return storage::Database::pathIn(dir_->path()); }
 
     // A window with one stored round and a new round begun on it, not stored yet.
     frmMain &windowLeadingARound() {
@@ -205,11 +203,9 @@ private Q_SLOTS:
         OtherProgram other(database());
         QVERIFY(other.lock());
         // While the question is read, the other program lets go of the file, or does not.
-        fakes_.messages.whileShown([&](const platform::fakes::FakeMessageBoxes::Shown &) {
-            if (tryAgain) {
-                other.release();
-            }
-        });
+        if (tryAgain) {
+            fakes_.messages.whileShown = [&] { other.release(); };
+        }
         fakes_.messages.queueAnswer(tryAgain ? MessageAnswer::Yes : MessageAnswer::No);
         w.close();
 

@@ -310,7 +310,7 @@ void StoreFaultsTest::faultFoundAtStart() {
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(makeDatabase(path));
     StorageError backupFailure;
     QVERIFY(!startCheck(path, QDate(2026, 12, 1), &backupFailure));
@@ -439,7 +439,7 @@ void StoreFaultsTest::faultFoundAtStart() {
 void StoreFaultsTest::storeUnderWriteLockFailsThenSucceeds() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(makeDatabase(path));
 
     OpenedRounds rounds(path);
@@ -480,7 +480,7 @@ void StoreFaultsTest::storeUnderWriteLockFailsThenSucceeds() {
 void StoreFaultsTest::storeIntoReadOnlyFileFails() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(makeDatabase(path));
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
     {
@@ -510,7 +510,7 @@ void StoreFaultsTest::storeIntoReadOnlyFileFails() {
 void StoreFaultsTest::saveOfRecordDeletedElsewhereFails() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(makeDatabase(path));
 
     StorageError error;
@@ -575,7 +575,7 @@ void StoreFaultsTest::lockOfCrashedRunTakenOver() {
 void StoreFaultsTest::dailyBackupKeptAndRestored() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(makeDatabase(path));
     {
         RawDb raw = openRaw(path);
@@ -630,7 +630,7 @@ void StoreFaultsTest::dailyBackupKeptAndRestored() {
 void StoreFaultsTest::backupBeforeUpgrade() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(makeDatabase(path));
     {
         RawDb raw = openRaw(path);
@@ -659,7 +659,7 @@ void StoreFaultsTest::sqliteToolReadsTheFile() {
     QVERIFY2(!tool.isEmpty(), "the sqlite3 tool (Debian package sqlite3) is missing");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(makeDatabase(path));
     {
         StorageError error;
@@ -713,7 +713,7 @@ void StoreFaultsTest::openingAgainKeepsTheLocks() {
     QVERIFY2(!tool.isEmpty(), "the sqlite3 tool (Debian package sqlite3) is missing");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(makeDatabase(path));
 
     OpenedRounds rounds(path);
@@ -767,7 +767,7 @@ void StoreFaultsTest::openingAgainKeepsTheLocks() {
 void StoreFaultsTest::damagedDatabaseKeepsTheGoodCopies() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     const QDate first(2026, 11, 1);
     QVERIFY(makeDamagedDatabase(path, {first, first.addDays(1), first.addDays(2)}));
     const QStringList good = Backups::list(path);
@@ -809,7 +809,7 @@ void StoreFaultsTest::newestCopyIsTheLastWritten() {
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     const QDate first(2026, 11, 1);
     QVERIFY(makeDamagedDatabase(path, {first, first.addDays(1), first.addDays(2)}));
     const QDir folder(Backups::folderFor(path));
@@ -861,7 +861,7 @@ void StoreFaultsTest::newestCopyIsTheLastWritten() {
 void StoreFaultsTest::dailyCopyBesideTheWindow() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(makeDatabase(path));
     const QDate day(2026, 12, 11);
     {
@@ -888,7 +888,7 @@ void StoreFaultsTest::dailyCopyBesideTheWindow() {
 
     // A damaged database: said once the copy is tried, as a damaged database.
     QTemporaryDir damagedDir;
-    const QString damaged = damagedDir.filePath(QLatin1String(Database::kFileName));
+    const QString damaged = storage::Database::pathIn(damagedDir.path());
     QVERIFY(makeDamagedDatabase(damaged, {day.addDays(-1)}));
     for (const bool windowStays : {true, false}) {
         auto window = std::make_unique<QObject>();
@@ -913,7 +913,7 @@ void StoreFaultsTest::dailyCopyBesideTheWindow() {
 void StoreFaultsTest::readingDamagedPageSaysDamaged() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(makeDamagedDatabase(path, {QDate(2026, 11, 1)}));
 
     StorageError error;
@@ -944,7 +944,7 @@ void StoreFaultsTest::readingDamagedPageSaysDamaged() {
 void StoreFaultsTest::fileMadeWritableAgainNamesTheRealReadOnlyFile() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(makeDatabase(path));
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
@@ -1006,7 +1006,7 @@ void StoreFaultsTest::sqliteFailureSaidInDutch() {
 void StoreFaultsTest::lockedFileSaidInDutchInsideMessages() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(Database::kFileName));
+    const QString path = storage::Database::pathIn(dir.path());
     QVERIFY(makeDatabase(path));
     RawDb holder = openRaw(path);
     QVERIFY(exec(holder.get(), "BEGIN IMMEDIATE; UPDATE notes SET n1 = 'bezet';"));

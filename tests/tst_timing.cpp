@@ -38,31 +38,6 @@ const QString kResumed = QStringLiteral("Tijd gaat verder");
 const QString kSpeech = QStringLiteral("Moet nog gemaakt worden :)");
 const QColor kRed(255, 0, 0);
 
-// Message boxes that can run something while a box is on screen, as a timer tick would.
-class OnScreenMessageBoxes : public platform::fakes::FakeMessageBoxes {
-public:
-    std::function<void()> whileShown;
-
-    MessageAnswer show(QWidget *owner, const QString &text, MessageStyle style,
-                       const QString &title = {}) override {
-        runWhileShown();
-        return FakeMessageBoxes::show(owner, text, style, title);
-    }
-    std::optional<QString> input(QWidget *owner, const QString &prompt, const QString &title = {},
-                                 const QString &defaultText = {}) override {
-        runWhileShown();
-        return FakeMessageBoxes::input(owner, prompt, title, defaultText);
-    }
-
-private:
-    void runWhileShown() {
-        if (whileShown) {
-            const std::function<void()> run = std::exchange(whileShown, {});
-            run();
-        }
-    }
-};
-
 }  // namespace
 
 class TimingTest : public QObject {
@@ -70,7 +45,7 @@ class TimingTest : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
-    fixture::FakesWith<OnScreenMessageBoxes> fakes_;
+    fixture::FakesWith<fixture::OnScreenMessageBoxes> fakes_;
     std::unique_ptr<frmMain> w_;
 
     QString file(const char *name) const {

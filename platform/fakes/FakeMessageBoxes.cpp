@@ -57,9 +57,6 @@ MessageAnswer FakeMessageBoxes::show(QWidget *owner, const QString &text, Messag
                answerName(answer), qPrintable(text));
     }
     m_shown.append(Shown{text, effectiveTitle(title), style, answer, owner});
-    if (m_reading) {
-        m_reading(m_shown.last());
-    }
     return answer;
 }
 
@@ -78,7 +75,6 @@ void FakeMessageBoxes::clear() {
     m_asked.clear();
     m_answers.clear();
     m_inputs.clear();
-    m_reading = nullptr;
 }
 
 }  // namespace platform::fakes

@@ -7,7 +7,6 @@
 #include <QQueue>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 namespace platform::fakes {
@@ -39,9 +38,6 @@ public:
 
     void queueAnswer(MessageAnswer answer) { m_answers.enqueue(answer); }
     void queueInput(std::optional<QString> answer) { m_inputs.enqueue(std::move(answer)); }
-    // Called with every box as it is shown, before its answer goes back: the world can change
-    // while the user reads it.
-    void whileShown(std::function<void(const Shown &)> reading) { m_reading = std::move(reading); }
 
     const QList<Shown> &shown() const { return m_shown; }
     const QList<Asked> &asked() const { return m_asked; }
@@ -62,7 +58,6 @@ private:
     QList<Asked> m_asked;
     QQueue<MessageAnswer> m_answers;
     QQueue<std::optional<QString>> m_inputs;
-    std::function<void(const Shown &)> m_reading;
 };
 
 }  // namespace platform::fakes
