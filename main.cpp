@@ -129,13 +129,18 @@ int main(int argc, char *argv[]) {
     // Sharing again, when the user chose so, once the event loop runs: after the window shows.
     QTimer::singleShot(0, &window, &roundsheet::frmMain::resumeSharing);
 
-    // The copy of the day is made beside the window that shows; a failed copy is said then.
+    // The copy of the day is made beside the window once it is on the screen: a second after
+    // the event loop runs, so that copying the file does not hold up the first paint for the
+    // processor and the disk. A failed copy is said then, over the window. A program closed
+    // before then makes its copy at the next start.
     storage::DailyBackupJob dailyBackup(databasePath, clock.localNow().date());
-    dailyBackup.start(&window, [&messages, &window](const storage::StorageError &failure) {
-        messages.show(&window, failure.description,
-                      failure.code == storage::StorageError::kDamaged
-                          ? platform::MessageStyle::OkCritical
-                          : platform::MessageStyle::OkInformation);
+    QTimer::singleShot(1000, &window, [&dailyBackup, &messages, &window] {
+        dailyBackup.start(&window, [&messages, &window](const storage::StorageError &failure) {
+            messages.show(&window, failure.description,
+                          failure.code == storage::StorageError::kDamaged
+                              ? platform::MessageStyle::OkCritical
+                              : platform::MessageStyle::OkInformation);
+        });
     });
     return QApplication::exec();
 }

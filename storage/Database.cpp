@@ -390,8 +390,9 @@ bool Database::everyFieldPresent(StorageError *error) const {
 bool Database::checkUsable(StorageError *error) {
     // A file refused here is left as it is, its log included.
     checking_ = true;
-    // Every field of every table; a file that lacks one cannot store a round.
-    if (!everyFieldPresent(error)) {
+    // Every field of every table (unless the open just found them); a file that lacks one cannot
+    // store a round.
+    if (!fieldsChecked_ && !everyFieldPresent(error)) {
         return false;
     }
     if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -500,8 +501,11 @@ std::unique_ptr<Database> Database::open(const QString &path, StorageError *erro
     // A file of this version that lacks a field is damaged: refused before anything is written
     // to it (a repair, the switch to write-ahead logging of a backup put back), so that it stays
     // as it was found.
-    if (everyTable && version == kSchemaVersion && !database->everyFieldPresent(error)) {
-        return nullptr;
+    if (everyTable && version == kSchemaVersion) {
+        if (!database->everyFieldPresent(error)) {
+            return nullptr;
+        }
+        database->fieldsChecked_ = true;
     }
 
     // A file of an older version is copied before the upgrade changes it.
@@ -535,7 +539,7 @@ std::unique_ptr<Database> Database::open(const QString &path, StorageError *erro
         }
         return nullptr;
     }
-    if (table) {
+    if (table && !database->fieldsChecked_) {
         const QString missing = missingField(db, *table);
         if (!missing.isEmpty()) {
             *error = damaged(path,

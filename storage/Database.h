@@ -96,8 +96,9 @@ private:
     std::unique_ptr<HamStore> hams_;
     std::unique_ptr<NotesStore> notes_;
     QString path_;
-    bool checking_ = false;     // the file is not yet taken as ours and whole
-    qint64 journalBefore_ = 0;  // the size of its rollback journal before it was opened
+    bool checking_ = false;       // the file is not yet taken as ours and whole
+    bool fieldsChecked_ = false;  // every field of every table was found when it was opened
+    qint64 journalBefore_ = 0;    // the size of its rollback journal before it was opened
 };
 
 }  // namespace storage

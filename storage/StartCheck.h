@@ -3,7 +3,6 @@
 #include "storage/Database.h"
 
 #include <QDate>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -14,20 +13,27 @@
 namespace storage {
 
 // One program per data folder: two copies on one database would each overwrite what the other
-// stored. The lock is a file in the folder that holds the id of the process; a lock left by a
-// run that crashed is taken over, since its process is gone.
+// stored. The lock is a file in the folder, locked by the running program (it holds the id of its
+// process, for whoever looks). The system lets go of the lock when the process ends in any way, so
+// a file left by a run that crashed never blocks the next start. Taking the lock writes nothing
+// to the disk that must be waited for.
 class DataFolderLock {
 public:
     explicit DataFolderLock(const QString &folder);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock &) = delete;
+    DataFolderLock &operator=(const DataFolderLock &) = delete;
     // False, with a Dutch description, when another copy of the program holds the folder.
     bool tryLock(StorageError *error);
-    void unlock() { lock_.unlock(); }
+    // Removes the file and lets go of the lock.
+    void unlock();
 
     static constexpr const char *kFileName = "kringbaas.lock";
 
 private:
     QString folder_;
-    QLockFile lock_;
+    QString path_;
+    int fd_ = -1;
 };
 
 // What the program checks about its database before it shows a window: the file opens as ours

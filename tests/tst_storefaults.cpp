@@ -248,6 +248,7 @@ private Q_SLOTS:
     void saveOfRecordDeletedElsewhereFails();
     void secondStartRefused();
     void lockOfCrashedRunTakenOver();
+    void lockFreedWhenHolderKilled();
     void dailyBackupKeptAndRestored();
     void backupBeforeUpgrade();
     void sqliteToolReadsTheFile();
@@ -568,6 +569,33 @@ void StoreFaultsTest::lockOfCrashedRunTakenOver() {
     storage::DataFolderLock next(dir.path());
     StorageError error;
     QVERIFY2(next.tryLock(&error), qPrintable(error.description));
+}
+
+// Another program holding the folder's lock (the system's flock(1), as another copy would) keeps
+// the start out; once that process is killed, with no chance to clean up, the start goes on.
+void StoreFaultsTest::lockFreedWhenHolderKilled() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path =
+        QDir(dir.path()).filePath(QLatin1String(storage::DataFolderLock::kFileName));
+    QProcess holder;
+    // -o: only flock itself holds the lock, not the command it waits on (which ends with its
+    // input).
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-o"), path, QStringLiteral("cat")});
+    QVERIFY(holder.waitForStarted());
+    StorageError error;
+    QVERIFY(QTest::qWaitFor([&] {
+        storage::DataFolderLock probe(dir.path());
+        return !probe.tryLock(&error);
+    }));
+    QCOMPARE(error.code, StorageError::kLocked);
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished());
+    storage::DataFolderLock next(dir.path());
+    QVERIFY2(next.tryLock(&error), qPrintable(error.description));
+    next.unlock();
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 // The copy of the day is made once a day, the newest 14 are kept, and a copy put in place of
