@@ -6,6 +6,7 @@
 #include "platform/WebLauncher.h"
 #include "print/KeptPrinter.h"
 #include "roundsheet/frmMain.h"
+#include "speech/LoadedVoice.h"
 #include "startup/CommandLine.h"
 #include "startup/DataFolder.h"
 #include "storage/Database.h"
@@ -120,7 +121,12 @@ int main(int argc, char *argv[]) {
     live::LoadedSharing sharing(live::LoadedSharing::modulePathsFor(
         QApplication::applicationDirPath(), QStringLiteral(KRINGBAAS_MODULE_FOLDER)));
 
+    // Qt TextToSpeech and the speech engine are loaded when "Spraak " is first ticked.
+    speech::LoadedVoice voices(speech::LoadedVoice::modulePathsFor(
+        QApplication::applicationDirPath(), QStringLiteral(KRINGBAAS_MODULE_FOLDER)));
+
     roundsheet::frmMain window(dataFolder, {messages, clock, web, timers});
+    window.setVoiceFactory([&voices](QString *missing) { return voices.make(missing); });
     window.setPrinterSource([&printer] { return &printer.surface(); });
     window.setFileChooser(&files);
     window.setSharingFactory([&sharing](QString *error) { return sharing.make(error); });
@@ -128,6 +134,7 @@ int main(int argc, char *argv[]) {
     window.show();
     // Sharing again, when the user chose so, once the event loop runs: after the window shows.
     QTimer::singleShot(0, &window, &roundsheet::frmMain::resumeSharing);
+    QTimer::singleShot(0, &window, &roundsheet::frmMain::resumeSpeech);
 
     // The copy of the day is made beside the window once it is on the screen: a second after
     // the event loop runs, so that copying the file does not hold up the first paint for the

@@ -21,7 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # texts of Qt's own buttons (Ja, Nee, Annuleren) come with Qt's translations; a font for the
 # screen and the print-out.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# "Spraak " speaks through speech-dispatcher with espeak-ng's Dutch voice.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-translations-l10n, qt6-speech-speechd-plugin, speech-dispatcher-espeak-ng")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "net controller's log for amateur radio nets (kringbaas)")
 # CPack puts one blank before each line of the long description, as Debian wants it.

@@ -7,6 +7,7 @@
 #include "timing/PlannedTime.h"
 
 #include <QScopedValueRollback>
+#include <QStringList>
 
 #include <algorithm>
 #include <utility>
@@ -256,7 +257,61 @@ void RoundSheet::giveTurn(int index) {
     row.turns = row.turns % 1000 + 1;
     const int previous = turnRow_;
     turnRow_ = index;
+    lastTurnRow_ = index;
     Q_EMIT turnChanged(previous, index);
+}
+
+bool RoundSheet::isPresent(int index) const {
+    if (index < 0 || index >= kRows) {
+        return false;
+    }
+    const Row &row = rows_[size_t(index)];
+    return !row.call.isEmpty() && !row.away && !row.listening;
+}
+
+int RoundSheet::giveTurnToNextPresent() {
+    const int from = turnRow_ >= 0 ? turnRow_ : lastTurnRow_;
+    for (int step = 1; step <= kRows; ++step) {
+        const int index = (from + step + kRows) % kRows;
+        if (isPresent(index)) {
+            giveTurn(index);
+            return index;
+        }
+    }
+    return -1;
+}
+
+QString RoundSheet::rowDescription(int index) const {
+    const Row &row = rows_[size_t(index)];
+    QStringList parts{QString::number(index + 1)};
+    if (row.call.isEmpty()) {
+        parts << QStringLiteral("leeg");
+        return parts.join(QStringLiteral(", "));
+    }
+    parts << row.call;
+    for (const QString &text : {row.name, row.qth}) {
+        if (!text.trimmed().isEmpty()) {
+            parts << text.trimmed();
+        }
+    }
+    if (!row.distance.isEmpty()) {
+        parts << row.distance + QStringLiteral(" km");
+    }
+    if (!row.topic.trimmed().isEmpty()) {
+        parts << row.topic.trimmed();
+    }
+    parts << (row.turns == 1 ? QStringLiteral("1 beurt")
+                             : QStringLiteral("%1 beurten").arg(row.turns));
+    if (row.away) {
+        parts << QStringLiteral("weg");
+    }
+    if (row.listening) {
+        parts << QStringLiteral("luistert");
+    }
+    if (index == turnRow_) {
+        parts << QStringLiteral("aan de beurt");
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 // A station marked away or listening no longer has the turn; nobody has it until the next turn
@@ -452,6 +507,7 @@ RoundSheet::Placing RoundSheet::placeCall(const QString &typed, const UtcClock &
             if (!call.isEmpty()) {
                 rows_[size_t(i)].placedAt = storage::storedTime(storage::storedTimeText(utcNow()));
                 markEdited(storage::rondeTimeIndex(i));
+                Q_EMIT callPlaced(i);
             }
             return Placing::Placed;
         }

@@ -104,6 +104,16 @@ public:
     void applyEmptyCallRule(int index);
     // The next turn goes to this row's station; a row without a call has none.
     void giveTurn(int index);
+    // A station that can take a turn: its row has a call and is marked neither away nor
+    // listening (the row's turn button is then disabled).
+    bool isPresent(int index) const;
+    // The turn goes round the sheet in order: to the next present station after the one that
+    // had the turn last (kept also when that station was marked away), wrapping round to the
+    // first row; from the top before any turn. -1 (and nothing changes) when nobody is present.
+    int giveTurnToNextPresent();
+    // A row as a screen reader reads it: "2, PA3ABC, Jan, DEN HAAG, 57 km, 3 beurten, aan de
+    // beurt"; what is empty is left out, and a row without a call is "2, leeg".
+    QString rowDescription(int index) const;
     void setAway(int index, bool away);
     void setListening(int index, bool listening);
     // "wis": every row's texts emptied, the calls as if typed away.
@@ -211,6 +221,8 @@ Q_SIGNALS:
     void listeningChanged(int index);
     // The turn went from previousRow to row; either is -1 for nobody.
     void turnChanged(int previousRow, int row);
+    // A call from the call entry box stands in this row, looked up.
+    void callPlaced(int index);
     // Whether participants can be added changed (addingAllowed).
     void addingChanged(bool allowed);
     void modeChanged(roundmodel::RoundMode mode);
@@ -262,6 +274,7 @@ private:
     QString plannedTime_;
     QDateTime beginTime_;
     int turnRow_ = -1;
+    int lastTurnRow_ = -1;     // the row given the turn last, also after its station lost it
     std::vector<int> edited_;  // fields of table ronde edited since shown or stored
     bool showing_ = false;
     QString lastValidLocator_;  // of the look-ups while a round is shown

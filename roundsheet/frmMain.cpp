@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -23,7 +24,9 @@ frmMain::frmMain(QString dataFolder, Services services, QWidget *parent)
     : QMainWindow(parent),
       dataFolder_(std::move(dataFolder)),
       services_(services),
-      settings_(dataFolder_) {
+      settings_(dataFolder_),
+      announcer_(
+          [this](QString *missing) { return voiceFactory_ ? voiceFactory_(missing) : nullptr; }) {
     setObjectName(QStringLiteral("frmMain"));
     // What the line over the progress bar says before a round begins.
     sheet_.setText(roundmodel::Field::Progress, QStringLiteral("Voortgang geplande tijd"));
@@ -44,6 +47,8 @@ frmMain::frmMain(QString dataFolder, Services services, QWidget *parent)
                 [this, i] { Text1_DblClick(i); });
     }
     createExtras();
+    createLeadingMenu();
+    connectLeading();
     connect(&sheet_, &roundmodel::RoundSheet::leaving, this, &frmMain::Data1_Validate);
 
     connect(startupTimer, &platform::Timer::timeout, this, &frmMain::startupTimer_Timer);
@@ -70,8 +75,7 @@ frmMain::frmMain(QString dataFolder, Services services, QWidget *parent)
 
 bool frmMain::isMenuShortcut(const QKeyEvent *key) const {
     const QKeySequence pressed(key->keyCombination());
-    for (const QAction *action :
-         {exitprog, rondestarten, verwijderronde, rondeuitprinten, rondeexporteren}) {
+    for (const QAction *action : menuBar()->findChildren<QAction *>()) {
         if (!action->shortcut().isEmpty() && action->shortcut() == pressed) {
             return true;
         }

@@ -7,6 +7,7 @@
 #include "platform/PrinterSurface.h"
 #include "platform/Services.h"
 #include "roundmodel/RoundSheet.h"
+#include "speech/Announcer.h"
 #include "storage/Database.h"
 #include "storage/HamStore.h"
 #include "storage/Records.h"
@@ -118,6 +119,15 @@ public:
     // The notes window while it is open.
     notes::frmNotities *notesWindow() const;
 
+    // Makes the voice of "Spraak " when speech is first switched on; until one is given the
+    // program says that it cannot speak.
+    void setVoiceFactory(speech::Announcer::VoiceMaker factory) {
+        voiceFactory_ = std::move(factory);
+    }
+    // Speaks from now on when "Spraak " carries its tick (from the file stem); said once when it
+    // cannot. Called once the window shows, so that the speech libraries wait for the window.
+    void resumeSpeech();
+
     // What the call entry box reports: a call went onto the sheet (stored when worth it, and a
     // fresh box follows shortly), or no fresh box follows (the round is full, or takes no calls).
     void callPlaced(bool worthStoring);
@@ -150,6 +160,16 @@ private:
     QAction *statistieken = nullptr;
     QAction *hamexport = nullptr;
     QAction *hamimport = nullptr;
+
+    // The menu "Leiden": a round led from the keyboard (frmMain_keys.cpp).
+    QAction *addParticipantAction_ = nullptr;
+    QAction *nextPresentAction_ = nullptr;
+    std::array<QAction *, 10> rowTurnActions_{};  // Ctrl+1 … Ctrl+9, Ctrl+0: rows 1 to 10
+    QAction *awayAction_ = nullptr;
+    QAction *listeningAction_ = nullptr;
+    QAction *wipeAction_ = nullptr;
+    QAction *storeAction_ = nullptr;
+    std::array<QAction *, 4> browseActions_{};  // first, previous, next, last round
 
     // π as the distance computation uses it, computed at load.
     double pi = 0;
@@ -294,6 +314,14 @@ private:
     void createMenus();
     void createTimers();
     void createExtras();  // the time fields and the menu "Extra" (frmMain_extra.cpp)
+    // The menu "Leiden", speech, and what a screen reader reads of the rows (frmMain_keys.cpp).
+    void createLeadingMenu();
+    void connectLeading();
+    void markTurnHolder(bool away);
+    void setSpeech(bool on, bool confirm);
+    void announceTurn(int previousRow, int row);
+    void announcePlaced(int index);
+    void describeRow(int index);
     std::function<QString(const QString &)> gridOfCall();
     void placeRows();
     void connectRows();
@@ -323,6 +351,8 @@ private:
     std::unique_ptr<live::LiveShare> share_;
     QPointer<extra::frmLive> liveWindow_;
     QString title_;  // the window's title while the round is not shared
+    speech::Announcer::VoiceMaker voiceFactory_;
+    speech::Announcer announcer_;
     bool closing_ = false;
     bool centred_ = false;
     bool busy_ = false;

@@ -67,7 +67,9 @@ void frmMain::tmrRondeTijd_Timer() {
     // Stopped before the warning shows, so no second warning can come while it is on screen.
     roundTime_.timeUp(now, look.maximum);
     tmrRondeTijd->stop();
-    timingMessage(QStringLiteral("Ronde tijd zit er op, brei er maar een eind aan!"));
+    const QString warning = QStringLiteral("Ronde tijd zit er op, brei er maar een eind aan!");
+    announcer_.announce(speech::Announcer::Kind::TimeUp, warning);
+    timingMessage(warning);
 }
 
 // The bar's maximum is always above its minimum: a maximum of 0 would make Qt show a busy bar.
@@ -133,7 +135,8 @@ void frmMain::spraak_Click() {
                                                "stem kan niet worden geschreven."),
                                 platform::MessageStyle::OkCritical);
     }
-    timingMessage(QStringLiteral("Moet nog gemaakt worden :)"));
+    // Spoken from now on, and stopped at once when the tick is removed.
+    setSpeech(spraak->isChecked(), true);
 }
 
 platform::MessageAnswer frmMain::timingMessage(const QString &text) {
