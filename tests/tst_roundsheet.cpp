@@ -439,6 +439,60 @@ private Q_SLOTS:
         QCOMPARE(sheet.turnCaption(0), QStringLiteral("Beurt  1"));
     }
 
+    // "Next station present": round the sheet in order from the station that had the turn last,
+    // skipping empty rows and stations marked away or listening, wrapping round.
+    void nextPresentGoesRoundTheSheet() {
+        RoundSheet &sheet = openSheet();
+        for (const char *call : {"PA3ABC", "PD1XYZ", "PD2AAA", "PD3BBB"}) {
+            sheet.placeCall(QString::fromLatin1(call), utc(19, 0));
+        }
+        sheet.setCell(1, Column::Call, QString());  // a gap in row 2
+        sheet.setAway(2, true);
+        QSignalSpy spoken(&sheet, &RoundSheet::callPlaced);
+        QList<int> order;
+        for (int i = 0; i < 4; ++i) {
+            order << sheet.giveTurnToNextPresent();
+        }
+        QCOMPARE(order, (QList<int>{0, 3, 0, 3}));
+        QCOMPARE(sheet.turnCaption(3), QStringLiteral("Beurt  2"));
+        // The one with the turn marked listening: the next comes after it all the same.
+        sheet.setListening(3, true);
+        QCOMPARE(sheet.turnRow(), -1);
+        QCOMPARE(sheet.giveTurnToNextPresent(), 0);
+        // Nobody present: nothing moves.
+        sheet.setAway(0, true);
+        QSignalSpy moved(&sheet, &RoundSheet::turnChanged);
+        QCOMPARE(sheet.giveTurnToNextPresent(), -1);
+        QCOMPARE(moved.size(), 0);
+        QVERIFY(!sheet.isPresent(0) && !sheet.isPresent(1) && !sheet.isPresent(30));
+        QCOMPARE(spoken.size(), 0);
+    }
+
+    // A row as a screen reader reads it, from the row's values.
+    void rowDescriptions() {
+        RoundSheet &sheet = openSheet();
+        QSignalSpy placed(&sheet, &RoundSheet::callPlaced);
+        sheet.placeCall(QStringLiteral("PA3ABC"), utc(19, 0));
+        sheet.placeCall(QStringLiteral("PD1XYZ"), utc(19, 0));
+        QCOMPARE(placed.size(), 2);
+        QCOMPARE(placed[1][0].toInt(), 1);
+        sheet.setCell(1, Column::Name, QStringLiteral("Jan"));
+        sheet.setCell(1, Column::Qth, QStringLiteral("den haag"));
+        sheet.setCell(1, Column::Distance, QStringLiteral("57"));
+        sheet.giveTurn(1);
+        sheet.giveTurn(1);
+        sheet.giveTurn(1);
+        QCOMPARE(sheet.rowDescription(1),
+                 QStringLiteral("2, PD1XYZ, Jan, DEN HAAG, 57 km, 3 beurten, aan de beurt"));
+        sheet.giveTurn(0);
+        sheet.setAway(1, true);
+        QCOMPARE(sheet.rowDescription(1),
+                 QStringLiteral("2, PD1XYZ, Jan, DEN HAAG, 57 km, 3 beurten, weg"));
+        QCOMPARE(sheet.rowDescription(0).section(QStringLiteral(", "), -2),
+                 QStringLiteral("1 beurt, aan de beurt"));
+        QCOMPARE(sheet.rowDescription(29), QStringLiteral("30, leeg"));
+    }
+
     // --- clearing --------------------------------------------------------------------------------
 
     void clearing_data() {

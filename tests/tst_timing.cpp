@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "SpeechFixture.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,7 +37,7 @@ namespace {
 const QString kTimeUp = QStringLiteral("Ronde tijd zit er op, brei er maar een eind aan!");
 const QString kPaused = QStringLiteral("Tijd gepauzeerd");
 const QString kResumed = QStringLiteral("Tijd gaat verder");
-const QString kSpeech = QStringLiteral("Moet nog gemaakt worden :)");
+const QString kSpeechOn = QStringLiteral("Spraak staat aan.");
 const QColor kRed(255, 0, 0);
 
 }  // namespace
@@ -46,6 +48,7 @@ class TimingTest : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> dir_;
     fixture::FakesWith<fixture::OnScreenMessageBoxes> fakes_;
+    fixture::FakeVoices voices_;
     std::unique_ptr<frmMain> w_;
 
     QString file(const char *name) const {
@@ -64,6 +67,8 @@ private:
 
     frmMain &makeWindow() {
         w_ = std::make_unique<frmMain>(dir_->path(), fakes_.services());
+        voices_ = {};
+        w_->setVoiceFactory(voices_.maker());
         w_->load();
         // The start-up timers are driven by hand here; the clocks run.
         fixture::timer(*w_, "startupTimer")->stop();
@@ -711,34 +716,71 @@ private Q_SLOTS:
 
     // --- speech -------------------------------------------------------------------------------
 
+    // Each click toggles the tick and the file stem; with the tick set the program speaks
+    // (confirmed aloud), with it removed it stops at once. No box is shown.
     void speechToggleAlternates() {
         writeFile("stem", "1\r\n");
         frmMain &w = makeWindow();
-        QVERIFY(fixture::menuItem(w, QStringLiteral("Spraak "))->isChecked());
+        QAction *spraak = fixture::menuItem(w, QStringLiteral("Spraak "));
+        QVERIFY(spraak->isChecked());
+        // The tick read at start speaks once the window shows, without a confirmation.
+        QCOMPARE(voices_.made, 0);
+        w.resumeSpeech();
+        QCOMPARE(voices_.made, 1);
+        QCOMPARE(voices_.said(), QStringList());
         const QList<QByteArray> expected = {"0\r\n", "1\r\n", "0\r\n"};
+        const QList<QStringList> said = {{}, {kSpeechOn}, {kSpeechOn}};
+        const QList<int> stops = {0, 0, 1};
         for (qsizetype i = 0; i < expected.size(); ++i) {
-            fixture::menuItem(w, QStringLiteral("Spraak "))->trigger();
+            spraak->trigger();
             QCOMPARE(readFile("stem"), expected[i]);
-            QCOMPARE(fixture::menuItem(w, QStringLiteral("Spraak "))->isChecked(),
-                     expected[i] == "1\r\n");
-            QCOMPARE(fakes_.messages.shown().size(), i + 1);
-            QCOMPARE(fakes_.messages.shown().last().text, kSpeech);
+            QCOMPARE(spraak->isChecked(), expected[i] == "1\r\n");
+            QCOMPARE(voices_.said(), said[i]);
+            QCOMPARE(voices_.voice->stops, stops[i]);
         }
-        verifyPlainBoxes();
+        QCOMPARE(voices_.made, 1);
+        QVERIFY(fakes_.messages.shown().isEmpty());
     }
 
-    // A tick that cannot be kept for the next start is said before the usual box.
+    // A tick that cannot be kept for the next start is said; the program speaks all the same.
     void speechTickThatCannotBeWritten() {
         frmMain &w = makeWindow();
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("stem")));
         fixture::menuItem(w, QStringLiteral("Spraak "))->trigger();
         QVERIFY(fixture::menuItem(w, QStringLiteral("Spraak "))->isChecked());
-        QCOMPARE(fakes_.messages.shown().size(), 2);
+        QCOMPARE(fakes_.messages.shown().size(), 1);
         QCOMPARE(fakes_.messages.shown()[0].text,
                  QStringLiteral("De keuze voor Spraak is niet bewaard: het bestand stem kan niet "
                                 "worden geschreven."));
         QCOMPARE(fakes_.messages.shown()[0].style, MessageStyle::OkCritical);
-        QCOMPARE(fakes_.messages.shown()[1].text, kSpeech);
+        QCOMPARE(voices_.said(), QStringList{kSpeechOn});
+    }
+
+    // Without an engine the tick is stored all the same, and what is missing is said once for
+    // the run, however often the tick is set.
+    void speechWithoutEngine() {
+        frmMain &w = makeWindow();
+        voices_.missing = QStringLiteral("Geen spraak: installeer speech-dispatcher-espeak-ng.");
+        QAction *spraak = fixture::menuItem(w, QStringLiteral("Spraak "));
+        for (const char *stem : {"1\r\n", "0\r\n", "1\r\n"}) {
+            spraak->trigger();
+            QCOMPARE(readFile("stem"), QByteArray(stem));
+        }
+        QCOMPARE(voices_.made, 1);
+        QCOMPARE(fakes_.messages.shown().size(), 1);
+        QCOMPARE(fakes_.messages.shown()[0].text, voices_.missing);
+    }
+
+    // The warning at the end of the planned time is spoken as it is shown.
+    void timeUpIsSpoken() {
+        frmMain &w = roundWithPlan("1");
+        fixture::menuItem(w, QStringLiteral("Spraak "))->trigger();
+        QCOMPARE(voices_.said(), QStringList{kSpeechOn});
+        voices_.voice->finish();
+        fakes_.clock.advanceMs(61 * 1000);
+        QVERIFY(fixture::timer(w, "tmrRondeTijd")->fire());
+        QCOMPARE(voices_.said(), (QStringList{kSpeechOn, kTimeUp}));
+        QCOMPARE(fakes_.messages.shown().last().text, kTimeUp);
     }
 };
 
