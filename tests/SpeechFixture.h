@@ -21,6 +21,9 @@ public:
     void say(const QString &text) override {
         said << text;
         speaking = true;
+        if (finishesAtOnce) {
+            finish();
+        }
     }
     void stop() override {
         ++stops;
@@ -36,6 +39,7 @@ public:
     int stops = 0;
     bool speaking = false;
     int *stopsWhenGone = nullptr;  // where the count of stops goes when the voice goes
+    bool finishesAtOnce = false;   // a voice that is done as soon as it is told
 };
 
 // Makes the voices of a window or an announcer: a FakeVoice, or none with what is missing.
@@ -43,7 +47,8 @@ struct FakeVoices {
     QString missing;  // when set, no voice is made and this is said instead
     int made = 0;     // how often a voice was asked for
     QPointer<FakeVoice> voice;
-    int stopsWhenGone = -1;  // how often the last voice was stopped, once it is gone
+    int stopsWhenGone = -1;     // how often the last voice was stopped, once it is gone
+    bool finishAtOnce = false;  // the voices made are done as soon as they are told
 
     speech::Announcer::VoiceMaker maker() {
         return [this](QString *why) -> std::unique_ptr<speech::Voice> {
@@ -54,6 +59,7 @@ struct FakeVoices {
             }
             auto fake = std::make_unique<FakeVoice>();
             fake->stopsWhenGone = &stopsWhenGone;
+            fake->finishesAtOnce = finishAtOnce;
             voice = fake.get();
             return fake;
         };

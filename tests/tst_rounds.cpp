@@ -2,8 +2,10 @@
 #include "TestMain.h"
 
 #include "MainControls.h"
+#include "SpeechFixture.h"
 #include "hamlist/frmAmateur.h"
 #include "platform/WebLauncher.h"
+#include "platform/fakes/FakePrinterSurface.h"
 #include "roundmodel/DateTexts.h"
 #include "roundsheet/frmDialog.h"
 #include "roundsheet/frmMain.h"
@@ -23,6 +25,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
@@ -642,6 +645,125 @@ private Q_SLOTS:
             QCOMPARE(fixture::ui(w).txtRondeNR->text(), QStringLiteral("3"));
         }
         QVERIFY(!fixture::timer(w, "tmrToeVoeg")->isActive());
+        fixture::timer(w, "Timer1")->stop();
+        fixture::timer(w, "tmrRondeTijd")->stop();
+    }
+
+    // A whole round led with the keyboard alone, spoken: begin, five calls, turns round the
+    // sheet with "next station present", one station away, store, print. Only key events reach
+    // the program (time passing is the timers firing).
+    void keyboardAloneLeadsARound() {
+        writeFile("stem", "1\r\n");
+        platform::fakes::FakePrinterSurface printer;
+        fixture::FakeVoices voices;
+        voices.finishAtOnce = true;
+        w_ = fixture::makeMainWindow(folder(), fakes_.services(), [&](frmMain &main) {
+            main.setPrinterSource([&printer] { return &printer; });
+            main.setVoiceFactory(voices.maker());
+        });
+        frmMain &w = *w_;
+        QVERIFY(showWindow(w));
+        w.resumeSpeech();
+        // Keys go where a window's keyboard focus is.
+        auto press = [](QWidget *window, Qt::Key key,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QWidget *focus = window->focusWidget() ? window->focusWidget() : window;
+            QTest::keyClick(focus, key, modifiers);
+        };
+        auto typeIn = [](QWidget *window, const QString &text) {
+            QVERIFY(window->focusWidget());
+            QTest::keyClicks(window->focusWidget(), text);
+        };
+
+        // Ctrl+S: the start dialog; Yes; the controller's call, Tab, name, Tab to Begin Ronde,
+        // Return.
+        modals_->then(QStringLiteral("frmDialog"), [&](QWidget *window) {
+            auto *dlg = qobject_cast<frmDialog *>(window);
+            QVERIFY(dlg);
+            fakes_.messages.queueAnswer(MessageAnswer::Yes);
+            dlg->tmrUnload->fire();
+            QCOMPARE(dlg->focusWidget(), dlg->Text1);
+            typeIn(dlg, QStringLiteral("PA3ABC"));
+            press(dlg, Qt::Key_Tab);
+            QCOMPARE(dlg->focusWidget(), dlg->Text2);
+            typeIn(dlg, QStringLiteral("Henk"));
+            press(dlg, Qt::Key_Tab);
+            QCOMPARE(dlg->focusWidget(), dlg->OKButton);
+            press(dlg, Qt::Key_Return);
+        });
+        // The call entry box that follows: five calls, each box reopening by itself.
+        const QStringList calls = {"PD1AAA", "PD2BBB", "PD3CCC", "PD4DDD", "PD5EEE"};
+        for (const QString &call : calls) {
+            modals_->then(QStringLiteral("frmToevoegen"), typeCall(call));
+        }
+        modals_->then(QStringLiteral("frmToevoegen"), [](QWidget *window) {
+            auto *box = qobject_cast<frmToevoegen *>(window);
+            QVERIFY(box);
+            QTest::keyClick(box->Text1, Qt::Key_Escape);
+        });
+        press(&w, Qt::Key_S, Qt::ControlModifier);
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            QVERIFY(fixture::timer(w, "tmrToeVoeg")->fire());
+        }
+        QCOMPARE(modals_->pending(), 0);
+        for (int i = 0; i < calls.size(); ++i) {
+            QCOMPARE(fixture::ui(w).Text1[i + 1]->text(), calls[i]);
+        }
+
+        // The desktop gives the main window the focus back once the boxes are gone.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+
+        // Turns round the sheet: the controller first; row 3 goes away and is skipped.
+        for (int i = 0; i < 3; ++i) {
+            press(&w, Qt::Key_N, Qt::ControlModifier);
+        }
+        QCOMPARE(w.sheet().turnRow(), 2);
+        press(&w, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(fixture::ui(w).Check1[2]->isChecked());
+        QVERIFY(!fixture::ui(w).cmdBeurt[2]->isEnabled());
+        for (int i = 0; i < 5; ++i) {
+            press(&w, Qt::Key_N, Qt::ControlModifier);
+        }
+        QCOMPARE(w.sheet().turnRow(), 1);
+        const QStringList captions = {"Beurt  2", "Beurt  2", "Beurt  1",
+                                      "Beurt  1", "Beurt  1", "Beurt  1"};
+        for (int i = 0; i < captions.size(); ++i) {
+            QCOMPARE(fixture::ui(w).cmdBeurt[i]->text(), captions[i]);
+        }
+        // Ctrl+4 gives the turn to row 4; Ctrl+3 to the away row does nothing.
+        press(&w, Qt::Key_4, Qt::ControlModifier);
+        press(&w, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(w.sheet().turnRow(), 3);
+        QCOMPARE(fixture::ui(w).Text1[3]->accessibleDescription(),
+                 QStringLiteral("4, PD3CCC, 2 beurten, aan de beurt"));
+
+        // Stored and printed.
+        press(&w, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!w.sheet().hasPending());
+        press(&w, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(printer.documents().size(), 1);
+        QStringList printed;
+        for (const auto &op : printer.documents()[0].ops) {
+            printed << op.text;
+        }
+        for (const QString &call : calls) {
+            QVERIFY2(printed.contains(call), qPrintable(call));
+        }
+
+        // What was said: each call placed, each turn given.
+        const QStringList said = voices.said();
+        QVERIFY2(said.contains(QStringLiteral("Rij 2: Papa Delta één Alfa Alfa Alfa")),
+                 qPrintable(said.join(QLatin1Char('|'))));
+        QCOMPARE(said.filter(QRegularExpression(QStringLiteral("^Rij "))).size(), calls.size());
+        QCOMPARE(said.last(), QStringLiteral("Papa Delta drie Charlie Charlie Charlie"));
+        // The only boxes: the start dialog's question and the print-out's notice.
+        QStringList boxes;
+        for (const auto &box : fakes_.messages.shown()) {
+            boxes << box.text;
+        }
+        QCOMPARE(boxes,
+                 (QStringList{"Een niewe ronde beginnen?", "Je gaat deze ronde uitprinten"}));
         fixture::timer(w, "Timer1")->stop();
         fixture::timer(w, "tmrRondeTijd")->stop();
     }
