@@ -15,7 +15,10 @@ TargetReporter::TargetReporter(std::vector<Target> targets)
 void TargetReporter::ReportRuns(const std::vector<Run> &runs) {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs) {
-        const std::string &name = run.run_name.function_name;
+        // A benchmark with arguments is named with them: "BM_GiveTurn/speech:1".
+        const std::string name = run.run_name.args.empty()
+                                     ? run.run_name.function_name
+                                     : run.run_name.function_name + "/" + run.run_name.args;
         if (run.error_occurred) {
             errors_[name] = run.error_message;
         } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {

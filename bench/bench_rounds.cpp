@@ -8,6 +8,10 @@
 // are deleted without being closed: closing writes the settings files and the round. Adding
 // participants works on a copy of the data file, in a new round that is never stored.
 //
+// Both are timed with "Spraak " off and on: on, the announcement goes to the real engine
+// (speech-dispatcher with espeak-ng, through the module kringbaas-speech beside the program,
+// its sound going to libao's null driver); without an engine the speech runs are skipped.
+//
 // Run (headless: the program selects the offscreen platform itself):
 //   bench_rounds
 
@@ -23,6 +27,7 @@
 #include "platform/fakes/ManualTimers.h"
 #include "roundsheet/frmMain.h"
 #include "roundsheet/frmToevoegen.h"
+#include "speech/LoadedVoice.h"
 #include "storage/Database.h"
 #include "storage/Settings.h"
 
@@ -152,6 +157,49 @@ std::unique_ptr<frmMain> startMainWindow(const QString &dataFolder, FakeServices
     return window;
 }
 
+// Speech for the runs with "Spraak " ticked: a configuration of speech-dispatcher of its own,
+// whose sound goes nowhere.
+struct SpeechSetUp {
+    QTemporaryDir home;
+    std::unique_ptr<speech::LoadedVoice> voices;
+
+    SpeechSetUp() {
+        const QString root = home.path();
+        QDir().mkpath(root + QStringLiteral("/config/speech-dispatcher"));
+        QDir().mkpath(root + QStringLiteral("/run"));
+        QFile::setPermissions(root + QStringLiteral("/run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile libao(root + QStringLiteral("/.libao"));
+        QFile conf(root + QStringLiteral("/config/speech-dispatcher/speechd.conf"));
+        if (libao.open(QIODevice::WriteOnly) && conf.open(QIODevice::WriteOnly)) {
+            libao.write("default_driver=null\n");
+            conf.write(
+                "AudioOutputMethod \"libao\"\n"
+                "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
+                "DefaultModule espeak-ng\nDefaultLanguage \"nl\"\n");
+        }
+        qputenv("HOME", QFile::encodeName(root));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + QStringLiteral("/run")));
+        voices = std::make_unique<speech::LoadedVoice>(QStringList{
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../kringbaas-speech.so")});
+    }
+};
+
+SpeechSetUp &speechSetUp() {
+    static SpeechSetUp setUp;
+    return setUp;
+}
+
+// "Spraak " ticked in the window, with the real engine; false when there is none.
+bool speakThrough(frmMain &window, FakeServices &fakes) {
+    window.setVoiceFactory([](QString *missing) { return speechSetUp().voices->make(missing); });
+    fixture::menuItem(window, QStringLiteral("Spraak "))->trigger();
+    const bool spoken = fakes.messages.shown().isEmpty();
+    fakes.messages.clear();
+    return spoken;
+}
+
 QString messagesShown(const FakeServices &fakes) {
     if (fakes.messages.shown().isEmpty()) {
         return {};
@@ -167,6 +215,10 @@ void BM_AddParticipant(benchmark::State &state) {
     const Fixture &f = benchFixture();
     FakeServices fakes;
     std::unique_ptr<frmMain> window = startMainWindow(f.addFolder, fakes);
+    if (state.range(0) != 0 && !speakThrough(*window, fakes)) {
+        state.SkipWithError("no speech engine");
+        return;
+    }
     // The latest round, then a new one as the start dialog begins it: every row free.
     window->sheet().addNew();
     dropLeftovers();
@@ -212,6 +264,38 @@ void BM_AddParticipant(benchmark::State &state) {
             state.SkipWithError(qPrintable(wrong));
             break;
         }
+    }
+}
+
+// A turn given with the turn button, to the next of six stations in turn.
+void BM_GiveTurn(benchmark::State &state) {
+    const Fixture &f = benchFixture();
+    FakeServices fakes;
+    std::unique_ptr<frmMain> window = startMainWindow(f.addFolder, fakes);
+    if (state.range(0) != 0 && !speakThrough(*window, fakes)) {
+        state.SkipWithError("no speech engine");
+        return;
+    }
+    window->sheet().addNew();
+    using H = benchdata::Ham;
+    for (int i = 0; i < 6; ++i) {
+        window->sheet().placeCall(f.text(f.addedHam + i, &H::call),
+                                  QDateTime::currentDateTimeUtc());
+    }
+    dropLeftovers();
+    int row = 0;
+    for (auto _ : state) {
+        QPushButton *button = fixture::ui(*window).cmdBeurt[row];
+        QElapsedTimer timer;
+        timer.start();
+        button->click();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        if (window->sheet().turnRow() != row) {
+            state.SkipWithError("the turn did not move");
+            break;
+        }
+        row = (row + 1) % 6;
+        dropLeftovers();
     }
 }
 
@@ -278,7 +362,8 @@ void configure(benchmark::internal::Benchmark *b) {
 
 }  // namespace
 
-BENCHMARK(BM_AddParticipant)->Apply(configure);
+BENCHMARK(BM_AddParticipant)->Apply(configure)->ArgName("speech")->Arg(0)->Arg(1);
+BENCHMARK(BM_GiveTurn)->Apply(configure)->ArgName("speech")->Arg(0)->Arg(1);
 BENCHMARK(BM_NextRound)->Apply(configure);
 
 int main(int argc, char *argv[]) {
@@ -288,7 +373,10 @@ int main(int argc, char *argv[]) {
     }
     benchFixture();  // made before any timing, with its report on stderr
     benchreport::TargetReporter reporter({
-        {"BM_AddParticipant", "Enter in the call box to the row filled (1 look-up)", 2},
+        {"BM_AddParticipant/speech:0", "Enter in the call box to the row filled (1 look-up)", 2},
+        {"BM_AddParticipant/speech:1", "the same, with Spraak ticked (real engine)", 2},
+        {"BM_GiveTurn/speech:0", "a turn given", 2},
+        {"BM_GiveTurn/speech:1", "a turn given, with Spraak ticked (real engine)", 2},
         {"BM_NextRound", "next stored round, 30 look-ups", 10},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
