@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace roundsheet {
 
 namespace {
@@ -72,6 +74,23 @@ void frmMain::tmrRondeTijd_Timer() {
     timingMessage(warning);
 }
 
+namespace {
+
+QString roundTimeLeftText(const timing::RoundTime::Look &look) {
+    if (look.step == timing::RoundTime::Step::NoPlan) {
+        return QStringLiteral("geen geplande rondetijd");
+    }
+    const double seconds = (look.maximum - look.value) / timing::RoundTime::kTicksPerSecond;
+    if (seconds <= 0) {
+        return QStringLiteral("de geplande rondetijd is om");
+    }
+    const int minutes = int(std::ceil(seconds / 60));
+    return minutes == 1 ? QStringLiteral("nog 1 minuut rondetijd")
+                        : QStringLiteral("nog %1 minuten rondetijd").arg(minutes);
+}
+
+}  // namespace
+
 // The bar's maximum is always above its minimum: a maximum of 0 would make Qt show a busy bar.
 timing::RoundTime::Look frmMain::showRoundTime(qint64 nowMs) {
     const timing::RoundTime::Look look = roundTime_.look(sheet_.plannedTime(), nowMs);
@@ -81,6 +100,11 @@ timing::RoundTime::Look frmMain::showRoundTime(qint64 nowMs) {
     } else {
         ProgressBar1->setRange(0, int(look.maximum));
         ProgressBar1->setValue(int(look.value));
+    }
+    // What a screen reader says of the bar: the planned time left, in whole minutes.
+    const QString left = roundTimeLeftText(look);
+    if (ProgressBar1->accessibleDescription() != left) {
+        ProgressBar1->setAccessibleDescription(left);
     }
     return look;
 }

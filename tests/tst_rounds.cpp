@@ -13,6 +13,7 @@
 #include "storage/Database.h"
 #include "storage/TableCursor.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -766,6 +767,53 @@ private Q_SLOTS:
                  (QStringList{"Een niewe ronde beginnen?", "Je gaat deze ronde uitprinten"}));
         fixture::timer(w, "Timer1")->stop();
         fixture::timer(w, "tmrRondeTijd")->stop();
+    }
+
+    // A screen reader reads each row from its controls (Qt's accessibility interfaces), and Tab
+    // goes through the sheet row by row, left to right.
+    void screenReaderReadsTheRows() {
+        frmMain &w = makeWindow();
+        QVERIFY(showWindow(w));
+        w.sheet().setMode(roundmodel::RoundMode::On);
+        QVERIFY(w.sheet().addNew());
+        QCOMPARE(w.sheet().placeCall(QStringLiteral("PD1XYZ"), QDateTime::currentDateTimeUtc()),
+                 roundmodel::RoundSheet::Placing::Placed);
+        w.sheet().setCell(0, roundmodel::Column::Name, QStringLiteral("Jan"));
+        QTest::mouseClick(fixture::ui(w).cmdBeurt[0], Qt::LeftButton);
+        const QString row1 = QStringLiteral("1, PD1XYZ, Jan, 1 beurt, aan de beurt");
+        for (QWidget *control :
+             std::initializer_list<QWidget *>{fixture::ui(w).Text1[0], fixture::ui(w).cmdBeurt[0],
+                                              fixture::ui(w).Check1[0], fixture::ui(w).Check2[0]}) {
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(read);
+            QCOMPARE(read->text(QAccessible::Description), row1);
+        }
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(fixture::ui(w).Text1[0])->text(QAccessible::Name),
+            QStringLiteral("Call 1"));
+        QTest::mouseClick(fixture::ui(w).Check1[0], Qt::LeftButton);
+        QCOMPARE(fixture::ui(w).Check1[0]->accessibleDescription(),
+                 QStringLiteral("1, PD1XYZ, Jan, 1 beurt, weg"));
+
+        // Tab order: every control of row 1, then those of row 2, in the order they stand.
+        const auto &ui = fixture::ui(w);
+        // The next control Tab goes to: labels take no focus.
+        auto tabFrom = [](QWidget *from) {
+            QWidget *next = from->nextInFocusChain();
+            while (!(next->focusPolicy() & Qt::TabFocus)) {
+                next = next->nextInFocusChain();
+            }
+            return next;
+        };
+        QList<QWidget *> row;
+        QWidget *next = ui.Text1[1];
+        for (int i = 0; i < 8; ++i) {
+            row << next;
+            next = tabFrom(next);
+        }
+        QCOMPARE(row, (QList<QWidget *>{ui.Text1[1], ui.Text2[1], ui.Text3[1], ui.Text5[1],
+                                        ui.Text4[1], ui.cmdBeurt[1], ui.Check1[1], ui.Check2[1]}));
+        QCOMPARE(next, static_cast<QWidget *>(ui.Text1[2]));
     }
 
     void closeBoxIsRefused_data() {

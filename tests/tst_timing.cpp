@@ -19,6 +19,8 @@
 
 #include "SpeechFixture.h"
 
+#include <QAccessible>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -101,6 +103,12 @@ private:
             QCOMPARE(box.style, MessageStyle::OkOnly);
             QCOMPARE(box.title, QStringLiteral("Kringbaas"));
         }
+    }
+
+    // What a screen reader reads of a control beside its name (Qt's accessibility interface).
+    static QString readBy(QWidget *control) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(control);
+        return read ? read->text(QAccessible::Description) : QString();
     }
 
     static QColor label5Colour(const frmMain &w) {
@@ -358,6 +366,7 @@ private Q_SLOTS:
         QCOMPARE(fixture::ui(w).ProgressBar1->maximum(), 3540);
         QCOMPARE(fixture::ui(w).ProgressBar1->value(), 1770);
         QVERIFY(fakes_.messages.shown().isEmpty());
+        QCOMPARE(readBy(fixture::ui(w).ProgressBar1), QStringLiteral("nog 1 minuut rondetijd"));
 
         // A stalled event loop whose next tick comes late loses nothing either.
         fakes_.clock.advanceMs(29999);
@@ -371,6 +380,8 @@ private Q_SLOTS:
         QCOMPARE(shownTexts(), QStringList{kTimeUp});
         verifyPlainBoxes();
         QVERIFY(!fixture::timer(w, "tmrRondeTijd")->isActive());
+        QCOMPARE(readBy(fixture::ui(w).ProgressBar1),
+                 QStringLiteral("de geplande rondetijd is om"));
 
         advanceSecs(600);
         QVERIFY(!fixture::timer(w, "tmrRondeTijd")->fire());
