@@ -91,6 +91,9 @@ void frmMain::connectLeading() {
     });
 
     // What a screen reader reads of each row follows the row.
+    for (int i = 0; i < kRows; ++i) {
+        describeRow(i);
+    }
     connect(&sheet_, &RoundSheet::cellChanged, this,
             [this](int index, roundmodel::Column) { describeRow(index); });
     connect(&sheet_, &RoundSheet::awayChanged, this, &frmMain::describeRow);
