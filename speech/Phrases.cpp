@@ -36,8 +36,11 @@ QString callPlaced(int rowNumber, const QString &call, const QString &name) {
 
 QString noModule(const QString &reason) {
     return QStringLiteral(
-               "Kringbaas kan niet spreken: het onderdeel voor spraak %1. De keuze "
-               "voor Spraak is wel bewaard.")
+               "Kringbaas kan niet spreken: het onderdeel voor spraak %1. Het wordt "
+               "gebouwd wanneer qt6-speech-dev en qt6-declarative-dev geïnstalleerd "
+               "zijn (sudo apt install qt6-speech-dev qt6-declarative-dev "
+               "qt6-speech-speechd-plugin speech-dispatcher-espeak-ng, daarna tools/build). "
+               "De keuze voor Spraak is wel bewaard.")
         .arg(reason);
 }
 
