@@ -1,3 +1,4 @@
+#include "callbook/Lookups.h"
 #include "live/LoadedSharing.h"
 #include "platform/Clock.h"
 #include "platform/FileChooser.h"
@@ -125,7 +126,12 @@ int main(int argc, char *argv[]) {
     speech::LoadedVoice voices(speech::LoadedVoice::modulePathsFor(
         QApplication::applicationDirPath(), QStringLiteral(KRINGBAAS_MODULE_FOLDER)));
 
+    // Qt Network and the keyring are loaded when an online callbook is first used.
+    callbook::LoadedCallbook callbooks(callbook::LoadedCallbook::modulePathsFor(
+        QApplication::applicationDirPath(), QStringLiteral(KRINGBAAS_MODULE_FOLDER)));
+
     roundsheet::frmMain window(dataFolder, {messages, clock, web, timers});
+    window.setCallbookFactory([&callbooks](QString *reason) { return callbooks.factory(reason); });
     window.setVoiceFactory([&voices](QString *missing) { return voices.make(missing); });
     window.setPrinterSource([&printer] { return &printer.surface(); });
     window.setFileChooser(&files);

@@ -461,6 +461,14 @@ bool HamListModel::addParticipant() {
     }
     setText(kName, participant_.name.toUpper());
     setText(kCall, participant_.call.toUpper());
+    const std::pair<int, const QString *> fromCallbook[] = {{kQth, &participant_.qth},
+                                                            {kGrid, &participant_.locator},
+                                                            {kCountry, &participant_.country}};
+    for (const auto &[field, text] : fromCallbook) {
+        if (!text->isEmpty()) {
+            setText(field, *text);
+        }
+    }
     Q_EMIT positionChanged();
     return true;
 }

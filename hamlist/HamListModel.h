@@ -21,6 +21,10 @@ struct Participant {
     QString name;
     int row = -1;            // on the round sheet, 0 to 29
     bool fromRound = false;  // the list was opened for this participant
+    // What an online callbook told of the station, offered in a new ham; empty when none did.
+    QString qth = {};
+    QString locator = {};
+    QString country = {};
 };
 
 // One hit of a search: the ham's position in the list and what the hit list shows of it.
@@ -173,7 +177,8 @@ public:
     const Participant &participant() const { return participant_; }
     // The participant search: the name entry, with the participant's name as search text.
     void prepareParticipantSearch();
-    // A new ham with the participant's call and name in capitals (no country default).
+    // A new ham with the participant's call and name in capitals (no country default), and what
+    // a callbook told of the station: QTH, locator and country.
     bool addParticipant();
 
 Q_SIGNALS:

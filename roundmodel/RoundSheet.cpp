@@ -215,13 +215,14 @@ void RoundSheet::setCall(int index, const QString &text) {
 
 // The look-up of a placed call: name, QTH, topic and distance follow the ham found. A row gets
 // no distance without two valid locators, rather than the one of the station looked up before.
-void RoundSheet::lookUp(int index, const QString &call) {
+bool RoundSheet::lookUp(int index, const QString &call) {
     const std::optional<storage::Ham> ham = lookUp_ ? lookUp_(call) : std::nullopt;
+    lastLookUpFound_ = ham.has_value();
     if (!ham) {
         for (Column column : {Column::Name, Column::Qth, Column::Topic}) {
             putCell(index, column, QString());
         }
-        return;
+        return false;
     }
     putCell(index, Column::Name, ham->name);
     putCell(index, Column::Qth, ham->qth.toUpper());
@@ -237,6 +238,30 @@ void RoundSheet::lookUp(int index, const QString &call) {
         Q_EMIT invalidLocator();
     }
     putCell(index, Column::Distance, distance);
+    return true;
+}
+
+bool RoundSheet::completeFromCallbook(int index, const QString &call, const QString &name,
+                                      const QString &qth, const QString &locator) {
+    if (index < 0 || index >= kRows || showing_ || call.isEmpty() ||
+        rows_[size_t(index)].call != call || !showsLedRound()) {
+        return false;
+    }
+    bool filled = false;
+    const auto fill = [&](Column column, const QString &text) {
+        if (!text.isEmpty() && cell(index, column).isEmpty()) {
+            setCell(index, column, text);
+            filled = true;
+        }
+    };
+    fill(Column::Name, name);
+    fill(Column::Qth, qth);
+    const QString home = homeLocator();
+    const QString other = locator.trimmed();
+    if (bothValid(home, other)) {
+        fill(Column::Distance, geo::distanceBetween(home, other));
+    }
+    return filled;
 }
 
 void RoundSheet::applyEmptyCallRule(int index) {
@@ -507,7 +532,11 @@ RoundSheet::Placing RoundSheet::placeCall(const QString &typed, const UtcClock &
             if (!call.isEmpty()) {
                 rows_[size_t(i)].placedAt = storage::storedTime(storage::storedTimeText(utcNow()));
                 markEdited(storage::rondeTimeIndex(i));
+                const bool known = lastLookUpFound_;
                 Q_EMIT callPlaced(i);
+                if (!known) {
+                    Q_EMIT unknownCallPlaced(i, call);
+                }
             }
             return Placing::Placed;
         }

@@ -168,6 +168,13 @@ public:
         return placeCall(typed, [utcNow] { return utcNow; });
     }
 
+    // What an online callbook told of the station whose call was placed in this row without the
+    // ham list knowing it. Fills the name, the QTH and (from the locator) the distance where the
+    // row's box is still empty: what the controller typed meanwhile stays. Only while the call is
+    // still in that row and the round is led; false when nothing was filled.
+    bool completeFromCallbook(int index, const QString &call, const QString &name,
+                              const QString &qth, const QString &locator);
+
     // --- the stored rounds ---
     // The stored rounds of the database; nothing is shown yet. False when they cannot be read
     // (lastError() says why).
@@ -223,6 +230,8 @@ Q_SIGNALS:
     void turnChanged(int previousRow, int row);
     // A call from the call entry box stands in this row, looked up.
     void callPlaced(int index);
+    // The same, for a call the ham list does not know (after callPlaced).
+    void unknownCallPlaced(int index, const QString &call);
     // Whether participants can be added changed (addingAllowed).
     void addingChanged(bool allowed);
     void modeChanged(roundmodel::RoundMode mode);
@@ -247,7 +256,8 @@ private:
     void putCell(int index, Column column, const QString &text);
     void markEdited(int field);
     void setCall(int index, const QString &text);
-    void lookUp(int index, const QString &call);
+    // Fills the row from the ham list; false when the call is not there.
+    bool lookUp(int index, const QString &call);
     void clearDistances();
     void numberFromPosition();
     // Stores or drops what is pending before another round is shown; false when it fails.
@@ -277,7 +287,8 @@ private:
     int lastTurnRow_ = -1;     // the row given the turn last, also after its station lost it
     std::vector<int> edited_;  // fields of table ronde edited since shown or stored
     bool showing_ = false;
-    QString lastValidLocator_;  // of the look-ups while a round is shown
+    bool lastLookUpFound_ = false;  // whether the latest look-up of a call found its ham
+    QString lastValidLocator_;      // of the look-ups while a round is shown
     QString lastValidDistance_;
     // The round being led: none before a new round is begun or while stored rounds are browsed;
     // pending until it is stored, then the stored record; ended when it was dropped unstored.

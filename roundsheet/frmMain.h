@@ -1,5 +1,6 @@
 #pragma once
 
+#include "callbook/Lookups.h"
 #include "live/LiveShare.h"
 #include "platform/Controls.h"
 #include "platform/FileChooser.h"
@@ -14,6 +15,7 @@
 #include "storage/Settings.h"
 #include "timing/RoundTime.h"
 
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 #include <QProxyStyle>
@@ -128,6 +130,17 @@ public:
     // cannot. Called once the window shows, so that the speech libraries wait for the window.
     void resumeSpeech();
 
+    // The online callbook ("Callbook…" in the menu "Extra"): the module's factory, loaded when a
+    // service is first used, and where the requests go (the services themselves unless a test
+    // says otherwise). Until one is given, "Callbook…" says it is not available.
+    using CallbookFactory = std::function<callbook::ClientFactory *(QString *reason)>;
+    void setCallbookFactory(CallbookFactory factory, callbook::Endpoints endpoints = {},
+                            bool tryKeyring = true);
+    // The look-ups of the calls the ham list does not know; none until a factory is given.
+    callbook::Lookups *callbookLookups() const { return callbook_.get(); }
+    // The window of "Callbook…" while it is open.
+    QDialog *callbookWindow() const { return callbookWindow_; }
+
     // What the call entry box reports: a call went onto the sheet (stored when worth it, and a
     // fresh box follows shortly), or no fresh box follows (the round is full, or takes no calls).
     void callPlaced(bool worthStoring);
@@ -160,6 +173,7 @@ private:
     QAction *statistieken = nullptr;
     QAction *hamexport = nullptr;
     QAction *hamimport = nullptr;
+    QAction *callbookAction_ = nullptr;
 
     // The menu "Leiden": a round led from the keyboard (frmMain_keys.cpp).
     QAction *addParticipantAction_ = nullptr;
@@ -206,6 +220,11 @@ private Q_SLOTS:
     void hamexport_Click();
     void hamimport_Click();
     void livelijst_Click();
+    void openCallbookWindow();
+    // A call the ham list does not know was placed: the callbook is asked, and fills the row.
+    void askCallbook(int index, const QString &call);
+    // A callbook failure, quietly beside the progress line.
+    void showCallbookProblem(const QString &text);
     // The rows.
     void Text1_Change(int index);  // the look-up of the row's call
     void Text1_KeyUp(int index, int key, Qt::KeyboardModifiers modifiers);
@@ -351,6 +370,12 @@ private:
     std::unique_ptr<live::LiveShare> share_;
     QPointer<extra::frmLive> liveWindow_;
     QString title_;  // the window's title while the round is not shared
+    CallbookFactory callbookFactory_;
+    callbook::Endpoints callbookEndpoints_;
+    bool callbookKeyring_ = true;
+    std::unique_ptr<callbook::Lookups> callbook_;
+    QPointer<QDialog> callbookWindow_;
+    QLabel *callbookStatus_ = nullptr;  // made with the first failure
     speech::Announcer::VoiceMaker voiceFactory_;
     speech::Announcer announcer_;
     bool closing_ = false;

@@ -1,6 +1,7 @@
 // The menu "Extra": the round's times, the ADIF export of rounds, attendance, and the ham list
 // in and out of a spreadsheet.
 
+#include "extra/CallbookWindow.h"
 #include "extra/frmImport.h"
 #include "extra/frmLive.h"
 #include "extra/frmPeriode.h"
@@ -9,6 +10,7 @@
 #include "hamlist/frmAmateur.h"
 #include "logbook/Adif.h"
 #include "platform/FileChooser.h"
+#include "platform/Twips.h"
 #include "platform/WholeFile.h"
 #include "roundsheet/frmMain.h"
 #include "stats/Attendance.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
 
 namespace roundsheet {
@@ -74,12 +77,96 @@ void frmMain::createExtras() {
     extra->addSeparator();
     hamexport = extra->addAction(QStringLiteral("HAM-lijst exporteren…"));
     hamimport = extra->addAction(QStringLiteral("HAM-lijst importeren…"));
+    extra->addSeparator();
+    callbookAction_ = extra->addAction(QStringLiteral("Callbook…"));
+    callbookAction_->setObjectName(QStringLiteral("callbook"));
+    connect(callbookAction_, &QAction::triggered, this, &frmMain::openCallbookWindow);
     connect(adifronde, &QAction::triggered, this, &frmMain::adifronde_Click);
     connect(adifperiode, &QAction::triggered, this, &frmMain::adifperiode_Click);
     connect(statistieken, &QAction::triggered, this, &frmMain::statistieken_Click);
     connect(hamexport, &QAction::triggered, this, &frmMain::hamexport_Click);
     connect(hamimport, &QAction::triggered, this, &frmMain::hamimport_Click);
     connect(livelijst, &QAction::triggered, this, &frmMain::livelijst_Click);
+}
+
+// --- the online callbook ---
+
+void frmMain::setCallbookFactory(CallbookFactory factory, callbook::Endpoints endpoints,
+                                 bool tryKeyring) {
+    callbookFactory_ = std::move(factory);
+    callbookEndpoints_ = std::move(endpoints);
+    callbookKeyring_ = tryKeyring;
+    // The client is made when the first unknown call is placed, from the account kept then: no
+    // service chosen, and the module is never loaded.
+    callbook_ = std::make_unique<callbook::Lookups>([this](QString *problem) {
+        const callbook::Account account = callbook::readAccount(dataFolder_);
+        if (account.service == callbook::Service::None) {
+            return std::unique_ptr<callbook::Client>();
+        }
+        callbook::ClientFactory *factory = callbookFactory_(problem);
+        if (!factory) {
+            return std::unique_ptr<callbook::Client>();
+        }
+        return factory->makeClient(account, factory->makeVault(dataFolder_, callbookKeyring_),
+                                   callbookEndpoints_);
+    });
+    connect(callbook_.get(), &callbook::Lookups::problem, this, &frmMain::showCallbookProblem);
+    connect(&sheet_, &roundmodel::RoundSheet::unknownCallPlaced, this, &frmMain::askCallbook,
+            Qt::UniqueConnection);
+}
+
+void frmMain::askCallbook(int index, const QString &call) {
+    if (!callbook_) {
+        return;
+    }
+    QPointer<frmMain> self(this);
+    callbook_->lookUp(call, [self, index, call](const callbook::Station &station) {
+        if (self && self->sheet_.completeFromCallbook(index, call, station.name, station.qth,
+                                                      station.locator)) {
+            // What the callbook filled is kept like the call itself.
+            self->storeRound();
+        }
+    });
+}
+
+void frmMain::showCallbookProblem(const QString &text) {
+    if (!callbookStatus_) {
+        callbookStatus_ = new QLabel(Label5->parentWidget());
+        callbookStatus_->setObjectName(QStringLiteral("callbookStatus"));
+        callbookStatus_->setGeometry(platform::twipsRect(11100, 12600, 7500, 255));
+        callbookStatus_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        callbookStatus_->setForegroundRole(QPalette::PlaceholderText);
+        callbookStatus_->setAccessibleName(QStringLiteral("Callbook"));
+    }
+    callbookStatus_->setText(text);
+    callbookStatus_->setToolTip(text);
+    callbookStatus_->show();
+}
+
+void frmMain::openCallbookWindow() {
+    if (!callbookFactory_) {
+        services().messages.show(this, QStringLiteral("Het callbook is niet beschikbaar."),
+                                 platform::MessageStyle::OkCritical,
+                                 extra::CallbookWindow::title());
+        return;
+    }
+    if (!callbookWindow_) {
+        auto *window = new extra::CallbookWindow(dataFolder_, callbookFactory_, callbookEndpoints_,
+                                                 callbookKeyring_, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        connect(window, &extra::CallbookWindow::accountChanged, this, [this] {
+            if (callbook_) {
+                callbook_->reset();
+            }
+            if (callbookStatus_) {
+                callbookStatus_->hide();
+            }
+        });
+        callbookWindow_ = window;
+    }
+    callbookWindow_->show();
+    callbookWindow_->raise();
+    callbookWindow_->activateWindow();
 }
 
 // --- sharing the round as a live page ---

@@ -364,7 +364,17 @@ void frmMain::Text2_DblClick(int index) {
     if (!hams) {
         return;
     }
-    hams->setParticipant({sheet_.cell(index, roundmodel::Column::Call), name, index, true});
+    hamlist::Participant participant{sheet_.cell(index, roundmodel::Column::Call), name, index,
+                                     true};
+    // What an online callbook told of a station the list does not know is offered with it.
+    if (callbook_) {
+        if (const auto station = callbook_->known(participant.call)) {
+            participant.qth = station->qth;
+            participant.locator = station->locator;
+            participant.country = station->country;
+        }
+    }
+    hams->setParticipant(participant);
     hams->exec();
 }
 

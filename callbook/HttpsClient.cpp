@@ -1,0 +1,301 @@
+#include "callbook/HttpsClient.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <utility>
+
+namespace callbook {
+
+namespace {
+
+constexpr char kProgram[] = "Kringbaas";
+
+Outcome failed(Outcome::Problem problem, const QString &detail = {}) {
+    Outcome outcome;
+    outcome.kind = Outcome::Kind::Failed;
+    outcome.problem = problem;
+    outcome.detail = detail;
+    return outcome;
+}
+
+// The query of a request, each value percent-encoded whole (a password may hold & = + ; %).
+QUrl withQuery(QUrl url, const std::vector<std::pair<const char *, QString>> &items) {
+    QByteArray query;
+    for (const auto &[key, value] : items) {
+        if (!query.isEmpty()) {
+            query += '&';
+        }
+        query += key;
+        query += '=';
+        query += QUrl::toPercentEncoding(value);
+    }
+    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    return url;
+}
+
+// The network's failure in words of our own: Qt's error texts may quote the address, and the
+// address of a log-in holds the password.
+QString networkDetail(QNetworkReply::NetworkError error) {
+    switch (error) {
+        case QNetworkReply::ConnectionRefusedError:
+            return QStringLiteral("verbinding geweigerd");
+        case QNetworkReply::HostNotFoundError:
+            return QStringLiteral("server niet gevonden");
+        case QNetworkReply::SslHandshakeFailedError:
+            return QStringLiteral("beveiligde verbinding mislukt");
+        case QNetworkReply::RemoteHostClosedError:
+            return QStringLiteral("verbinding verbroken");
+        default:
+            break;
+    }
+    if (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownServerError) {
+        return QStringLiteral("de server weigert het verzoek");
+    }
+    return {};
+}
+
+}  // namespace
+
+HttpsClient::HttpsClient(const Account &account, std::optional<QString> password,
+                         std::shared_ptr<Vault> vault, const Endpoints &endpoints)
+    : account_(account),
+      password_(std::move(password)),
+      vault_(std::move(vault)),
+      endpoints_(endpoints),
+      ssl_(QSslConfiguration::defaultConfiguration()) {
+    if (!endpoints_.extraTrustedPem.isEmpty()) {
+        ssl_.addCaCertificates(QSslCertificate::fromData(endpoints_.extraTrustedPem));
+    }
+    network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    network_.setStrictTransportSecurityEnabled(true);
+}
+
+HttpsClient::~HttpsClient() {
+    // The replies go with the network manager; none of them answers any more.
+    const auto replies = network_.findChildren<QNetworkReply *>();
+    for (QNetworkReply *reply : replies) {
+        reply->disconnect(this);
+        reply->abort();
+    }
+}
+
+void HttpsClient::lookUp(const QString &call, Done done) {
+    ask({call, std::move(done)});
+}
+
+void HttpsClient::logIn(Done done) {
+    logInWaiting_.push_back(std::move(done));
+    session_.clear();
+    ensureSession();
+}
+
+void HttpsClient::ask(Ask request) {
+    if (session_.isEmpty()) {
+        waiting_.push_back(std::move(request));
+        ensureSession();
+        return;
+    }
+    auto shared = std::make_shared<Ask>(std::move(request));
+    get(lookUpUrl(shared->call), [this, shared](const Reply &reply, const Outcome &failure) {
+        if (failure.kind == Outcome::Kind::Failed) {
+            shared->done(failure);
+            return;
+        }
+        if (!reply.sessionKey.isEmpty()) {
+            session_ = reply.sessionKey;
+        }
+        Outcome outcome;
+        switch (reply.kind) {
+            case Reply::Kind::Found:
+                outcome.kind = Outcome::Kind::Found;
+                outcome.station = reply.station;
+                shared->done(outcome);
+                return;
+            case Reply::Kind::NotFound:
+                outcome.kind = Outcome::Kind::NotFound;
+                shared->done(outcome);
+                return;
+            case Reply::Kind::SessionExpired:
+                session_.clear();
+                if (!shared->retried) {
+                    shared->retried = true;
+                    ask(std::move(*shared));
+                    return;
+                }
+                shared->done(
+                    failed(Outcome::Problem::ServiceError, QStringLiteral("sessie verlopen")));
+                return;
+            case Reply::Kind::WrongLogin:
+                session_.clear();
+                shared->done(failed(Outcome::Problem::WrongLogin));
+                return;
+            case Reply::Kind::SubscriptionExpired:
+                shared->done(failed(Outcome::Problem::SubscriptionExpired));
+                return;
+            case Reply::Kind::ServiceError:
+                shared->done(failed(Outcome::Problem::ServiceError, reply.message));
+                return;
+            case Reply::Kind::Session:
+            case Reply::Kind::Unreadable:
+                break;
+        }
+        shared->done(failed(Outcome::Problem::Unreadable));
+    });
+}
+
+void HttpsClient::ensureSession() {
+    if (loggingIn_) {
+        return;
+    }
+    loggingIn_ = true;
+    if (password_) {
+        startLogIn(*password_);
+        return;
+    }
+    if (!vault_) {
+        loggedIn(failed(Outcome::Problem::NoPassword));
+        return;
+    }
+    QPointer<HttpsClient> self(this);
+    vault_->read(account_, [self](std::optional<QString> password, PasswordPlace) {
+        if (!self) {
+            return;
+        }
+        if (!password || password->isEmpty()) {
+            self->loggedIn(failed(Outcome::Problem::NoPassword));
+            return;
+        }
+        self->password_ = std::move(password);
+        self->startLogIn(*self->password_);
+    });
+}
+
+void HttpsClient::startLogIn(const QString &password) {
+    get(logInUrl(password), [this](const Reply &reply, const Outcome &failure) {
+        if (failure.kind == Outcome::Kind::Failed) {
+            loggedIn(failure);
+            return;
+        }
+        switch (reply.kind) {
+            case Reply::Kind::Session:
+            case Reply::Kind::Found:
+                if (!reply.sessionKey.isEmpty()) {
+                    session_ = reply.sessionKey;
+                    Outcome outcome;
+                    outcome.kind = Outcome::Kind::Found;
+                    loggedIn(outcome);
+                    return;
+                }
+                break;
+            case Reply::Kind::WrongLogin:
+                loggedIn(failed(Outcome::Problem::WrongLogin));
+                return;
+            case Reply::Kind::SubscriptionExpired:
+                loggedIn(failed(Outcome::Problem::SubscriptionExpired));
+                return;
+            case Reply::Kind::ServiceError:
+                loggedIn(failed(Outcome::Problem::ServiceError, reply.message));
+                return;
+            default:
+                break;
+        }
+        loggedIn(failed(Outcome::Problem::Unreadable));
+    });
+}
+
+void HttpsClient::loggedIn(const Outcome &outcome) {
+    loggingIn_ = false;
+    const std::vector<Done> callers = std::exchange(logInWaiting_, {});
+    std::deque<Ask> asks = std::exchange(waiting_, {});
+    for (const Done &done : callers) {
+        done(outcome);
+    }
+    for (Ask &waiting : asks) {
+        if (outcome.kind == Outcome::Kind::Failed) {
+            waiting.done(outcome);
+        } else {
+            ask(std::move(waiting));
+        }
+    }
+}
+
+QUrl HttpsClient::logInUrl(const QString &password) const {
+    if (account_.service == Service::Qrz) {
+        return withQuery(endpoints_.qrz, {{"username", account_.user},
+                                          {"password", password},
+                                          {"agent", QString::fromLatin1(kProgram)}});
+    }
+    return withQuery(endpoints_.hamQth, {{"u", account_.user}, {"p", password}});
+}
+
+QUrl HttpsClient::lookUpUrl(const QString &call) const {
+    if (account_.service == Service::Qrz) {
+        return withQuery(endpoints_.qrz, {{"s", session_}, {"callsign", call}});
+    }
+    return withQuery(
+        endpoints_.hamQth,
+        {{"id", session_}, {"callsign", call}, {"prg", QString::fromLatin1(kProgram)}});
+}
+
+void HttpsClient::get(const QUrl &url, Answer answer) {
+    if (url.scheme() != QLatin1String("https")) {
+        QTimer::singleShot(0, this, [answer] { answer({}, failed(Outcome::Problem::Refused)); });
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setSslConfiguration(ssl_);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kProgram));
+    QNetworkReply *reply = network_.get(request);
+    // What the answer has made the program hold is capped: a reply that grows past the limit, or
+    // does not finish in time, is given up.
+    auto tooBig = std::make_shared<bool>(false);
+    auto tooSlow = std::make_shared<bool>(false);
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, reply, [reply, tooSlow] {
+        *tooSlow = true;
+        reply->abort();
+    });
+    timer->start(endpoints_.timeoutMs);
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [reply, tooBig](qint64 received, qint64) {
+                if (received > kMaxReplyBytes) {
+                    *tooBig = true;
+                    reply->abort();
+                }
+            });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, answer, tooBig, tooSlow] { finish(reply, answer, *tooBig, *tooSlow); });
+}
+
+void HttpsClient::finish(QNetworkReply *reply, const Answer &answer, bool tooBig, bool tooSlow) {
+    reply->deleteLater();
+    if (tooSlow) {
+        answer({}, failed(Outcome::Problem::TooSlow));
+        return;
+    }
+    if (tooBig) {
+        answer({}, failed(Outcome::Problem::Unreadable, QStringLiteral("te groot")));
+        return;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300 && status < 400) {
+        answer({}, failed(Outcome::Problem::Refused));
+        return;
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        answer({}, failed(Outcome::Problem::NoNetwork, networkDetail(reply->error())));
+        return;
+    }
+    const QByteArray body = reply->read(kMaxReplyBytes + 1);
+    answer(readReply(account_.service, body), Outcome{Outcome::Kind::Found, {}, {}, {}});
+}
+
+}  // namespace callbook
