@@ -801,6 +801,24 @@ private Q_SLOTS:
         QCOMPARE(after[5][kNaam], name.toUpper());
         QCOMPARE(after[5][kCall], call.toUpper());
     }
+
+    // What an online callbook told of the participant comes with it into the new ham, and is
+    // stored only with the save.
+    void participantWithCallbookFields() {
+        HamListModel &m = openOn();
+        hamlist::Participant participant{QStringLiteral("PD9NEW"), QStringLiteral("Jan"), 3, true};
+        participant.qth = QStringLiteral("Den Haag");
+        participant.locator = QStringLiteral("JO22FB");
+        participant.country = QStringLiteral("Netherlands");
+        m.setParticipant(participant);
+        QVERIFY(m.addParticipant());
+        QCOMPARE(m.text(kQth), QStringLiteral("Den Haag"));
+        QCOMPARE(m.text(kGrid), QStringLiteral("JO22FB"));
+        QCOMPARE(m.text(kLand), QStringLiteral("Netherlands"));
+        QCOMPARE(stored().size(), 5);
+        QVERIFY(m.save());
+        QCOMPARE(stored()[5][kGrid], QStringLiteral("JO22FB"));
+    }
 };
 
 KB_CORE_TEST_MAIN(HamListModelTest)

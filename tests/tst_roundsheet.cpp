@@ -1068,7 +1068,57 @@ private Q_SLOTS:
         QCOMPARE(closed.controllerCall, newRound ? QString() : QStringLiteral("R3"));
     }
 
+    // What a callbook tells of a station the ham list does not know fills only the boxes still
+    // empty, only while the call is in its row, and only in the round being led.
+    void callbookCompletesUnknownStations() {
+        RoundSheet &sheet = leading();
+        QSignalSpy unknown(&sheet, &RoundSheet::unknownCallPlaced);
+        clockedPlace(sheet, QStringLiteral("pd1xyz"), utc(19, 17, 0));  // in the ham list
+        clockedPlace(sheet, QStringLiteral("pd9new"), utc(19, 17, 5));
+        clockedPlace(sheet, QStringLiteral("PD9TYP"), utc(19, 17, 9));
+        clockedPlace(sheet, QStringLiteral("PD9GON"), utc(19, 17, 12));
+        QCOMPARE(unknown.size(), 3);
+        QCOMPARE(unknown.at(0), QVariantList({2, QStringLiteral("PD9NEW")}));
+
+        const QString jo33 = QStringLiteral("JO33aa");
+        const QString expected = geo::distanceBetween(kHome, QStringLiteral("JO33AA"));
+        QVERIFY(sheet.completeFromCallbook(2, QStringLiteral("PD9NEW"), QStringLiteral("Jan"),
+                                           QStringLiteral("Den Haag"), jo33));
+        QCOMPARE(sheet.cell(2, Column::Name), QStringLiteral("Jan"));
+        QCOMPARE(sheet.cell(2, Column::Qth), QStringLiteral("DEN HAAG"));
+        QCOMPARE(sheet.cell(2, Column::Distance), expected);
+
+        // The controller typed a name while the answer was on its way: it stays.
+        sheet.setCell(3, Column::Name, QStringLiteral("Piet"));
+        QVERIFY(sheet.completeFromCallbook(3, QStringLiteral("PD9TYP"), QStringLiteral("Pieter"),
+                                           QStringLiteral("Leiden"), QStringLiteral("nonsense")));
+        QCOMPARE(sheet.cell(3, Column::Name), QStringLiteral("Piet"));
+        QCOMPARE(sheet.cell(3, Column::Qth), QStringLiteral("LEIDEN"));
+        QCOMPARE(sheet.cell(3, Column::Distance), QString());  // no valid locator: none
+
+        // The call left its row before the answer came: nothing is filled.
+        sheet.setCell(4, Column::Call, QString());
+        QVERIFY(!sheet.completeFromCallbook(4, QStringLiteral("PD9GON"), QStringLiteral("Gon"),
+                                            QStringLiteral("Gouda"), jo33));
+        QCOMPARE(sheet.cell(4, Column::Name), QString());
+        QVERIFY(!sheet.completeFromCallbook(kRowsOutside, QStringLiteral("PD9GON"), {}, {}, {}));
+
+        // What was filled is stored with the round.
+        QVERIFY(sheet.store());
+        const storage::Round stored = storedRounds(database()).constLast();
+        QCOMPARE(stored.participants[2].name, QStringLiteral("Jan"));
+        QCOMPARE(stored.participants[2].distance, expected);
+
+        // A stored round being browsed is never filled.
+        sheet.browseLatest();
+        sheet.setCell(2, Column::Name, QString());
+        QVERIFY(!sheet.completeFromCallbook(2, QStringLiteral("PD9NEW"), QStringLiteral("Jan"), {},
+                                            {}));
+    }
+
 private:
+    static constexpr int kRowsOutside = RoundSheet::kRows;
+
     static void clockedPlace(RoundSheet &sheet, const QString &call, const QDateTime &at) {
         QCOMPARE(sheet.placeCall(call, at), RoundSheet::Placing::Placed);
     }
