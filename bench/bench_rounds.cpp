@@ -15,10 +15,12 @@
 // Run (headless: the program selects the offscreen platform itself):
 //   bench_rounds
 
+#include "CallbookServer.h"
 #include "MainControls.h"
 #include "bench/BenchData.h"
 #include "bench/BenchMain.h"
 #include "bench/BenchReport.h"
+#include "callbook/Lookups.h"
 #include "geo/Locator.h"
 #include "hamlist/frmAmateur.h"
 #include "platform/fakes/FakeClock.h"
@@ -36,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLocale>
 #include <QPixmap>
 #include <QPointer>
@@ -267,6 +270,124 @@ void BM_AddParticipant(benchmark::State &state) {
     }
 }
 
+// The online callbook for the runs with one: the local server that plays HamQTH, and the
+// account kept as "Callbook…" keeps it (its password in the file only the user may read).
+struct CallbookSetUp {
+    fixture::CallbookServer server{callbook::Service::HamQth};
+    callbook::LoadedCallbook module{
+        {QStringLiteral(KRINGBAAS_BUILD_DIR) + QStringLiteral("/kringbaas-callbook.so")}};
+};
+
+CallbookSetUp &callbookSetUp() {
+    static CallbookSetUp setUp;
+    return setUp;
+}
+
+// Calls for stations the ham list may not know, another each time: PD9AAA, PD9AAB, ...
+QString unknownCall(int n) {
+    QString call = QStringLiteral("PD9");
+    for (int place = 2; place >= 0; --place) {
+        int digit = n;
+        for (int i = 0; i < place; ++i) {
+            digit /= 26;
+        }
+        call += QChar(u'A' + digit % 26);
+    }
+    return call;
+}
+
+// A participant the ham list does not know added, from Enter in the call entry box to the row
+// placed, without an online callbook (no service chosen) and with one: its question is sent while
+// the row is placed, and its answer fills the row later. With one, the time from the server's
+// answer to the name in the row is the counter answer_to_row_ms (median of the iterations).
+void BM_AddUnknownParticipant(benchmark::State &state) {
+    const Fixture &f = benchFixture();
+    const bool withCallbook = state.range(0) != 0;
+    CallbookSetUp &setUp = callbookSetUp();
+    const callbook::Account account{
+        withCallbook ? callbook::Service::HamQth : callbook::Service::None,
+        QStringLiteral("pa3abc")};
+    QString reason;
+    if (!callbook::writeAccount(f.addFolder, account, &reason) || !setUp.module.factory(&reason)) {
+        state.SkipWithError(qPrintable(reason));
+        return;
+    }
+    if (withCallbook) {
+        bool kept = false;
+        const auto vault = setUp.module.factory(&reason)->makeVault(f.addFolder, false);
+        vault->write(account, QStringLiteral("geheim"),
+                     [&kept](callbook::PasswordPlace, const QString &) { kept = true; });
+        while (!kept) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+    }
+    FakeServices fakes;
+    std::unique_ptr<frmMain> window = startMainWindow(f.addFolder, fakes);
+    window->setCallbookFactory([&setUp](QString *why) { return setUp.module.factory(why); },
+                               setUp.server.endpoints(), false);
+    window->sheet().addNew();
+    dropLeftovers();
+    std::vector<double> answerToRow;
+    int n = 0;
+    for (auto _ : state) {
+        QString call = unknownCall(n++);
+        while (f.calls.count(call) != 0) {
+            call = unknownCall(n++);
+        }
+        setUp.server.addStation(
+            call,
+            {QStringLiteral("Jan"), QStringLiteral("Den Haag"), QStringLiteral("JO22fb"), {}});
+        QPointer<roundsheet::frmToevoegen> entry = new roundsheet::frmToevoegen(*window);
+        entry->Text1->setText(call);
+        QElapsedTimer timer;
+        timer.start();
+        entry->Text1_Enter();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        fixture::timer(*window, "tmrToeVoeg")->stop();
+
+        QString wrong = messagesShown(fakes);
+        if (wrong.isEmpty() && fixture::ui(*window).Text1[0]->text() != call) {
+            wrong = QStringLiteral("the call is not in the first row");
+        }
+        if (wrong.isEmpty() && withCallbook) {
+            std::chrono::steady_clock::time_point filled;
+            const QMetaObject::Connection watch =
+                QObject::connect(&window->sheet(), &roundmodel::RoundSheet::cellChanged,
+                                 [&filled](int index, roundmodel::Column column) {
+                                     if (index == 0 && column == roundmodel::Column::Name) {
+                                         filled = std::chrono::steady_clock::now();
+                                     }
+                                 });
+            QElapsedTimer waited;
+            waited.start();
+            while (fixture::ui(*window).Text2[0]->text().isEmpty() && waited.elapsed() < 3000) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            }
+            QObject::disconnect(watch);
+            if (fixture::ui(*window).Text2[0]->text() != QStringLiteral("Jan")) {
+                const auto *status = window->findChild<QLabel *>(QStringLiteral("callbookStatus"));
+                wrong = QStringLiteral("the callbook did not fill the row (%1)")
+                            .arg(status ? status->text() : QStringLiteral("nothing said"));
+            } else {
+                answerToRow.push_back(
+                    std::chrono::duration<double, std::milli>(filled - setUp.server.lastSent())
+                        .count());
+            }
+        }
+        fixture::ui(*window).Text1[0]->clear();
+        dropLeftovers();
+        delete entry.data();
+        if (!wrong.isEmpty()) {
+            state.SkipWithError(qPrintable(wrong));
+            break;
+        }
+    }
+    if (!answerToRow.empty()) {
+        std::sort(answerToRow.begin(), answerToRow.end());
+        state.counters["answer_to_row_ms"] = answerToRow[answerToRow.size() / 2];
+    }
+}
+
 // A turn given with the turn button, to the next of six stations in turn.
 void BM_GiveTurn(benchmark::State &state) {
     const Fixture &f = benchFixture();
@@ -363,6 +484,7 @@ void configure(benchmark::internal::Benchmark *b) {
 }  // namespace
 
 BENCHMARK(BM_AddParticipant)->Apply(configure)->ArgName("speech")->Arg(0)->Arg(1);
+BENCHMARK(BM_AddUnknownParticipant)->Apply(configure)->ArgName("callbook")->Arg(0)->Arg(1);
 BENCHMARK(BM_GiveTurn)->Apply(configure)->ArgName("speech")->Arg(0)->Arg(1);
 BENCHMARK(BM_NextRound)->Apply(configure);
 
@@ -375,6 +497,8 @@ int main(int argc, char *argv[]) {
     benchreport::TargetReporter reporter({
         {"BM_AddParticipant/speech:0", "Enter in the call box to the row filled (1 look-up)", 2},
         {"BM_AddParticipant/speech:1", "the same, with Spraak ticked (real engine)", 2},
+        {"BM_AddUnknownParticipant/callbook:0", "an unknown call placed, no callbook", 2},
+        {"BM_AddUnknownParticipant/callbook:1", "the same, with a callbook answering", 2},
         {"BM_GiveTurn/speech:0", "a turn given", 2},
         {"BM_GiveTurn/speech:1", "a turn given, with Spraak ticked (real engine)", 2},
         {"BM_NextRound", "next stored round, 30 look-ups", 10},

@@ -79,17 +79,46 @@ HttpsClient::~HttpsClient() {
     // The replies go with the network manager; none of them answers any more.
     const auto replies = network_.findChildren<QNetworkReply *>();
     for (QNetworkReply *reply : replies) {
-        reply->disconnect(this);
+        reply->disconnect();
         reply->abort();
     }
 }
 
+// Every answer reaches its caller once, later, and only while the client lives: a look-up that
+// has no answer within the time (log-in and renewal included) is given up, and what comes after
+// is dropped.
+HttpsClient::Done HttpsClient::once(Done done, bool withDeadline) {
+    auto pending = std::make_shared<Done>(std::move(done));
+    Done answer = [pending](const Outcome &outcome) {
+        if (*pending) {
+            const Done done = std::exchange(*pending, nullptr);
+            done(outcome);
+        }
+    };
+    if (withDeadline) {
+        QTimer::singleShot(endpoints_.timeoutMs, this,
+                           [answer] { answer(failed(Outcome::Problem::TooSlow)); });
+    }
+    return answer;
+}
+
+void HttpsClient::later(const Done &done, const Outcome &outcome) {
+    QTimer::singleShot(0, this, [done, outcome] { done(outcome); });
+}
+
 void HttpsClient::lookUp(const QString &call, Done done) {
-    ask({call, std::move(done)});
+    Done answer = once(std::move(done), true);
+    if (refused_) {
+        // A refused account is not tried again for every call: the service might lock it.
+        later(answer, *refused_);
+        return;
+    }
+    ask({call, std::move(answer)});
 }
 
 void HttpsClient::logIn(Done done) {
-    logInWaiting_.push_back(std::move(done));
+    refused_.reset();
+    logInWaiting_.push_back(once(std::move(done), true));
     session_.clear();
     ensureSession();
 }
@@ -101,51 +130,58 @@ void HttpsClient::ask(Ask request) {
         return;
     }
     auto shared = std::make_shared<Ask>(std::move(request));
-    get(lookUpUrl(shared->call), [this, shared](const Reply &reply, const Outcome &failure) {
-        if (failure.kind == Outcome::Kind::Failed) {
-            shared->done(failure);
-            return;
-        }
-        if (!reply.sessionKey.isEmpty()) {
-            session_ = reply.sessionKey;
-        }
-        Outcome outcome;
-        switch (reply.kind) {
-            case Reply::Kind::Found:
-                outcome.kind = Outcome::Kind::Found;
-                outcome.station = reply.station;
-                shared->done(outcome);
+    const QString usedSession = session_;
+    get(lookUpUrl(shared->call),
+        [this, shared, usedSession](const Reply &reply, const Outcome &failure) {
+            if (failure.kind == Outcome::Kind::Failed) {
+                shared->done(failure);
                 return;
-            case Reply::Kind::NotFound:
-                outcome.kind = Outcome::Kind::NotFound;
-                shared->done(outcome);
-                return;
-            case Reply::Kind::SessionExpired:
-                session_.clear();
-                if (!shared->retried) {
-                    shared->retried = true;
-                    ask(std::move(*shared));
+            }
+            if (!reply.sessionKey.isEmpty() && session_ == usedSession) {
+                session_ = reply.sessionKey;
+            }
+            Outcome outcome;
+            switch (reply.kind) {
+                case Reply::Kind::Found:
+                    outcome.kind = Outcome::Kind::Found;
+                    outcome.station = reply.station;
+                    shared->done(outcome);
                     return;
-                }
-                shared->done(
-                    failed(Outcome::Problem::ServiceError, QStringLiteral("sessie verlopen")));
-                return;
-            case Reply::Kind::WrongLogin:
-                session_.clear();
-                shared->done(failed(Outcome::Problem::WrongLogin));
-                return;
-            case Reply::Kind::SubscriptionExpired:
-                shared->done(failed(Outcome::Problem::SubscriptionExpired));
-                return;
-            case Reply::Kind::ServiceError:
-                shared->done(failed(Outcome::Problem::ServiceError, reply.message));
-                return;
-            case Reply::Kind::Session:
-            case Reply::Kind::Unreadable:
-                break;
-        }
-        shared->done(failed(Outcome::Problem::Unreadable));
-    });
+                case Reply::Kind::NotFound:
+                    outcome.kind = Outcome::Kind::NotFound;
+                    shared->done(outcome);
+                    return;
+                case Reply::Kind::SessionExpired:
+                    // Only the session the question went with; a newer one stays.
+                    if (session_ == usedSession) {
+                        session_.clear();
+                    }
+                    if (!shared->retried) {
+                        shared->retried = true;
+                        ask(std::move(*shared));
+                        return;
+                    }
+                    shared->done(
+                        failed(Outcome::Problem::ServiceError, QStringLiteral("sessie verlopen")));
+                    return;
+                case Reply::Kind::WrongLogin:
+                    session_.clear();
+                    refused_ = failed(Outcome::Problem::WrongLogin);
+                    shared->done(*refused_);
+                    return;
+                case Reply::Kind::SubscriptionExpired:
+                    refused_ = failed(Outcome::Problem::SubscriptionExpired);
+                    shared->done(*refused_);
+                    return;
+                case Reply::Kind::ServiceError:
+                    shared->done(failed(Outcome::Problem::ServiceError, reply.message));
+                    return;
+                case Reply::Kind::Session:
+                case Reply::Kind::Unreadable:
+                    break;
+            }
+            shared->done(failed(Outcome::Problem::Unreadable));
+        });
 }
 
 void HttpsClient::ensureSession() {
@@ -158,7 +194,7 @@ void HttpsClient::ensureSession() {
         return;
     }
     if (!vault_) {
-        loggedIn(failed(Outcome::Problem::NoPassword));
+        QTimer::singleShot(0, this, [this] { loggedIn(failed(Outcome::Problem::NoPassword)); });
         return;
     }
     QPointer<HttpsClient> self(this);
@@ -193,10 +229,12 @@ void HttpsClient::startLogIn(const QString &password) {
                 }
                 break;
             case Reply::Kind::WrongLogin:
-                loggedIn(failed(Outcome::Problem::WrongLogin));
+                refused_ = failed(Outcome::Problem::WrongLogin);
+                loggedIn(*refused_);
                 return;
             case Reply::Kind::SubscriptionExpired:
-                loggedIn(failed(Outcome::Problem::SubscriptionExpired));
+                refused_ = failed(Outcome::Problem::SubscriptionExpired);
+                loggedIn(*refused_);
                 return;
             case Reply::Kind::ServiceError:
                 loggedIn(failed(Outcome::Problem::ServiceError, reply.message));
@@ -212,13 +250,14 @@ void HttpsClient::loggedIn(const Outcome &outcome) {
     loggingIn_ = false;
     const std::vector<Done> callers = std::exchange(logInWaiting_, {});
     std::deque<Ask> asks = std::exchange(waiting_, {});
+    QPointer<HttpsClient> self(this);
     for (const Done &done : callers) {
         done(outcome);
     }
     for (Ask &waiting : asks) {
         if (outcome.kind == Outcome::Kind::Failed) {
             waiting.done(outcome);
-        } else {
+        } else if (self) {
             ask(std::move(waiting));
         }
     }
@@ -252,9 +291,12 @@ void HttpsClient::get(const QUrl &url, Answer answer) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kProgram));
+    // Unpacked answers only, so that the bytes counted are the bytes held.
+    request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply *reply = network_.get(request);
-    // What the answer has made the program hold is capped: a reply that grows past the limit, or
-    // does not finish in time, is given up.
+    // What an answer can make the program hold is capped: it is not read past the limit, and one
+    // that says or turns out to be larger, or does not finish in time, is given up.
+    reply->setReadBufferSize(kMaxReplyBytes + 1);
     auto tooBig = std::make_shared<bool>(false);
     auto tooSlow = std::make_shared<bool>(false);
     auto *timer = new QTimer(reply);
@@ -264,15 +306,22 @@ void HttpsClient::get(const QUrl &url, Answer answer) {
         reply->abort();
     });
     timer->start(endpoints_.timeoutMs);
-    connect(reply, &QNetworkReply::downloadProgress, reply,
-            [reply, tooBig](qint64 received, qint64) {
-                if (received > kMaxReplyBytes) {
-                    *tooBig = true;
-                    reply->abort();
-                }
-            });
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, answer, tooBig, tooSlow] { finish(reply, answer, *tooBig, *tooSlow); });
+    const auto checkSize = [reply, tooBig] {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if ((announced > kMaxReplyBytes || reply->bytesAvailable() > kMaxReplyBytes) &&
+            reply->isRunning()) {
+            *tooBig = true;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, checkSize);
+    connect(reply, &QNetworkReply::readyRead, reply, checkSize);
+    connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    // Answered once the reply has finished signalling, never from inside it.
+    connect(
+        reply, &QNetworkReply::finished, this,
+        [this, reply, answer, tooBig, tooSlow] { finish(reply, answer, *tooBig, *tooSlow); },
+        Qt::QueuedConnection);
 }
 
 void HttpsClient::finish(QNetworkReply *reply, const Answer &answer, bool tooBig, bool tooSlow) {

@@ -39,6 +39,8 @@ private:
     };
     using Answer = std::function<void(const Reply &reply, const Outcome &failure)>;
 
+    Done once(Done done, bool withDeadline);
+    void later(const Done &done, const Outcome &outcome);
     void ensureSession();
     void startLogIn(const QString &password);
     void loggedIn(const Outcome &outcome);
@@ -56,6 +58,7 @@ private:
     QNetworkAccessManager network_;
     QString session_;
     bool loggingIn_ = false;
+    std::optional<Outcome> refused_;  // the account was refused: not tried again until logIn()
     std::deque<Ask> waiting_;         // look-ups waiting for a session
     std::vector<Done> logInWaiting_;  // logIn() callers
 };

@@ -5,14 +5,18 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 
 #ifdef KRINGBAAS_KEYCHAIN
 #include <qt6keychain/keychain.h>
 #endif
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace callbook {
 
@@ -36,33 +40,53 @@ QString KeptPassword::filePath(const QString &dataFolder) {
 }
 
 std::optional<QString> KeptPassword::readFile(const Account &account) const {
-    QFile file(filePath(dataFolder_));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QByteArray path = QFile::encodeName(filePath(dataFolder_));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
         return std::nullopt;
     }
-    const QStringList lines = QString::fromUtf8(file.read(4096)).split(QLatin1Char('\n'));
+    // A file that others may read, or that is not the user's, holds no password worth using.
+    struct stat status {};
+    QByteArray bytes(4096, '\0');
+    ssize_t got = -1;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & 077) == 0 &&
+        status.st_uid == ::getuid()) {
+        got = ::read(fd, bytes.data(), size_t(bytes.size()));
+    }
+    ::close(fd);
+    if (got <= 0) {
+        return std::nullopt;
+    }
+    bytes.truncate(got);
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     if (lines.value(0) != accountKey(account) || lines.size() < 2) {
         return std::nullopt;
     }
     return lines.value(1);
 }
 
+// The file is made under a name of its own with mode 0600 from its first byte (mkstemp), written
+// whole, and then put in place; an earlier file stays until then.
 bool KeptPassword::writeFile(const Account &account, const QString &password,
                              QString *reason) const {
-    QSaveFile file(filePath(dataFolder_));
-    if (!file.open(QIODevice::WriteOnly)) {
-        *reason = file.errorString();
+    const QString path = filePath(dataFolder_);
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    // Only the user may read it, from the first byte on.
-    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
-        file.cancelWriting();
-        *reason = QStringLiteral("de rechten van het bestand kunnen niet worden gezet");
-        return false;
-    }
-    file.write((accountKey(account) + QLatin1Char('\n') + password + QLatin1Char('\n')).toUtf8());
-    if (!file.commit()) {
-        *reason = file.errorString();
+    const QByteArray text =
+        (accountKey(account) + QLatin1Char('\n') + password + QLatin1Char('\n')).toUtf8();
+    struct stat status {};
+    bool written = ::fstat(fd, &status) == 0 && (status.st_mode & 077) == 0 &&
+                   ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size()) &&
+                   ::fsync(fd) == 0;
+    const int error = errno;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        *reason = QString::fromLocal8Bit(std::strerror(written ? errno : error));
+        ::unlink(temporary.constData());
         return false;
     }
     return true;
@@ -130,9 +154,15 @@ void KeptPassword::write(const Account &account, const QString &password,
                 // The keyring keeps it; the file forgets it.
                 self->removeFile();
                 done(PasswordPlace::Keyring, QString());
-            } else {
-                toFile();
+                return;
             }
+            // The file keeps it; an older one in the keyring must not be read instead.
+            auto *forget =
+                new QKeychain::DeletePasswordJob(QString::fromLatin1(kKeyringService), self);
+            forget->setAutoDelete(true);
+            forget->setKey(job->key());
+            forget->start();
+            toFile();
         });
         job->start();
         return;

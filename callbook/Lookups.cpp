@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 namespace callbook {
 
@@ -146,7 +147,10 @@ std::optional<Station> Lookups::known(const QString &call) const {
 
 void Lookups::reset() {
     ++generation_;
-    client_.reset();
+    // The client may be the one answering right now: it goes once that answer is done.
+    if (client_) {
+        QTimer::singleShot(0, this, [gone = std::shared_ptr<Client>(std::move(client_))] {});
+    }
     clientTried_ = false;
     answers_.clear();
     waiting_.clear();

@@ -175,8 +175,8 @@ void CallbookWindow::keep() {
         say(QStringLiteral("De keuze kan niet worden bewaard: %1.").arg(reason));
         return;
     }
-    Q_EMIT accountChanged();
     if (account.service == Service::None || password_->text().isEmpty()) {
+        Q_EMIT accountChanged();
         say(QStringLiteral("Bewaard."));
         showPlace();
         return;

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace roundsheet {
 
@@ -119,13 +120,16 @@ void frmMain::askCallbook(int index, const QString &call) {
     if (!callbook_) {
         return;
     }
-    QPointer<frmMain> self(this);
-    callbook_->lookUp(call, [self, index, call](const callbook::Station &station) {
-        if (self && self->sheet_.completeFromCallbook(index, call, station.name, station.qth,
-                                                      station.locator)) {
-            // What the callbook filled is kept like the call itself.
-            self->storeRound();
-        }
+    // Asked once the placing is done, so that the row shows before anything of the network runs.
+    QTimer::singleShot(0, this, [this, index, call] {
+        QPointer<frmMain> self(this);
+        callbook_->lookUp(call, [self, index, call](const callbook::Station &station) {
+            if (self && self->sheet_.completeFromCallbook(index, call, station.name, station.qth,
+                                                          station.locator)) {
+                // What the callbook filled is kept like the call itself.
+                self->storeRound();
+            }
+        });
     });
 }
 

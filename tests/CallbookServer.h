@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <chrono>
 #include <memory>
 
 namespace fixture {
@@ -37,8 +38,6 @@ inline QByteArray testServerCertificate() {
 }
 
 class CallbookServer : public QObject {
-    Q_OBJECT
-
 public:
     struct Station {
         QString name;
@@ -48,7 +47,7 @@ public:
     };
 
     // What the server does with the next requests.
-    enum class Trouble { None, Slow, Broken, Huge, RedirectToHttp, NonSubscriber };
+    enum class Trouble { None, Slow, Broken, Huge, RedirectToHttp, RedirectToHttps, NonSubscriber };
 
     explicit CallbookServer(callbook::Service service) : service_(service) {
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
@@ -83,12 +82,18 @@ public:
     }
     // The sessions given so far expire: the next look-up with one is told so.
     void expireSessions() { sessions_.clear(); }
-    void setTrouble(Trouble trouble) { trouble_ = trouble; }
+    // What goes wrong: with every answer, or only with the look-ups' (the log-in answers well).
+    void setTrouble(Trouble trouble, bool lookUpsOnly = false) {
+        trouble_ = trouble;
+        lookUpsOnly_ = lookUpsOnly;
+    }
     // Every answer comes this much later (within the client's limit).
     void setDelay(int ms) { delayMs_ = ms; }
 
     int logIns() const { return logIns_; }
     int lookUps() const { return lookUps_; }
+    // When the last answer was written to its connection.
+    std::chrono::steady_clock::time_point lastSent() const { return lastSent_; }
     // The password of the last log-in as the server read it.
     const QString &lastPassword() const { return lastPassword_; }
 
@@ -112,11 +117,14 @@ private:
     void respond(QTcpSocket *socket, const QUrlQuery &query) {
         int status = 200;
         QByteArray extraHeaders;
+        const bool logIn = query.hasQueryItem(QStringLiteral("u")) ||
+                           query.hasQueryItem(QStringLiteral("username"));
         QByteArray body = answer(query);
-        switch (trouble_) {
+        switch (logIn && lookUpsOnly_ ? Trouble::None : trouble_) {
             case Trouble::Slow: {
                 // Answered after the client's limit; the client has given up by then.
-                QTimer::singleShot(1500, socket, [socket, body] { send(socket, 200, {}, body); });
+                QTimer::singleShot(1500, socket,
+                                   [this, socket, body] { send(socket, 200, {}, body); });
                 return;
             }
             case Trouble::Broken:
@@ -130,12 +138,18 @@ private:
                 extraHeaders = "Location: http://127.0.0.1:1/xml/?" +
                                query.query(QUrl::FullyEncoded).toLatin1() + "\r\n";
                 break;
+            case Trouble::RedirectToHttps:
+                status = 302;
+                extraHeaders =
+                    "Location: https://127.0.0.1:" + QByteArray::number(server_.serverPort()) +
+                    "/other/?" + query.query(QUrl::FullyEncoded).toLatin1() + "\r\n";
+                break;
             case Trouble::None:
             case Trouble::NonSubscriber:
                 break;
         }
         if (delayMs_ > 0) {
-            QTimer::singleShot(delayMs_, socket, [socket, status, extraHeaders, body] {
+            QTimer::singleShot(delayMs_, socket, [this, socket, status, extraHeaders, body] {
                 send(socket, status, extraHeaders, body);
             });
             return;
@@ -143,8 +157,8 @@ private:
         send(socket, status, extraHeaders, body);
     }
 
-    static void send(QTcpSocket *socket, int status, const QByteArray &headers,
-                     const QByteArray &body) {
+    void send(QTcpSocket *socket, int status, const QByteArray &headers, const QByteArray &body) {
+        lastSent_ = std::chrono::steady_clock::now();
         socket->write("HTTP/1.1 " + QByteArray::number(status) +
                       (status == 200 ? " OK" : " Found") +
                       "\r\nContent-Type: text/xml; charset=utf-8\r\n" + headers +
@@ -227,7 +241,9 @@ private:
     QString password_ = QStringLiteral("geheim");
     QString lastPassword_;
     Trouble trouble_ = Trouble::None;
+    bool lookUpsOnly_ = false;
     int delayMs_ = 0;
+    std::chrono::steady_clock::time_point lastSent_;
     int logIns_ = 0;
     int lookUps_ = 0;
 };

@@ -93,7 +93,7 @@ private Q_SLOTS:
                          << Outcome::Kind::Found << Outcome::Problem::None;
             row("not found") << service << right << Trouble::None << QStringLiteral("PA9XXX")
                              << Outcome::Kind::NotFound << Outcome::Problem::None;
-            row("wrong password") << service << QStringLiteral("fout") << Trouble::None
+            row("wrong password") << service << QStringLiteral("verkeerd") << Trouble::None
                                   << QStringLiteral("PA3ABC") << Outcome::Kind::Failed
                                   << Outcome::Problem::WrongLogin;
             row("slow") << service << right << Trouble::Slow << QStringLiteral("PA3ABC")
@@ -104,6 +104,9 @@ private Q_SLOTS:
                         << Outcome::Kind::Failed << Outcome::Problem::Unreadable;
             row("redirect to http")
                 << service << right << Trouble::RedirectToHttp << QStringLiteral("PA3ABC")
+                << Outcome::Kind::Failed << Outcome::Problem::Refused;
+            row("redirect to https")
+                << service << right << Trouble::RedirectToHttps << QStringLiteral("PA3ABC")
                 << Outcome::Kind::Failed << Outcome::Problem::Refused;
         }
         QTest::newRow("qrz subscription expired")
@@ -123,7 +126,7 @@ private Q_SLOTS:
         server.addStation(QStringLiteral("PA3ABC"), jan());
         server.setTrouble(trouble);
         std::unique_ptr<callbook::Client> client = factory().makeClient(
-            {service, QStringLiteral("pa3abc")}, password, server.endpoints(400));
+            {service, QStringLiteral("pa3abc")}, password, server.endpoints(1000));
         const Outcome outcome = await([&](auto done) { client->lookUp(call, done); });
         QCOMPARE(outcome.kind, kind);
         QCOMPARE(outcome.problem, problem);
@@ -162,6 +165,68 @@ private Q_SLOTS:
         QCOMPARE(server.lookUps(), 4);  // the refused one and the one after the new log-in
     }
 
+    // What goes wrong with a look-up once the log-in went well is the look-up's failure; and the
+    // time limit holds for the whole look-up, log-in included.
+    void lookUpTrouble_data() {
+        QTest::addColumn<Trouble>("trouble");
+        QTest::addColumn<Outcome::Problem>("problem");
+        QTest::newRow("slow") << Trouble::Slow << Outcome::Problem::TooSlow;
+        QTest::newRow("broken") << Trouble::Broken << Outcome::Problem::Unreadable;
+        QTest::newRow("huge") << Trouble::Huge << Outcome::Problem::Unreadable;
+        QTest::newRow("redirect") << Trouble::RedirectToHttps << Outcome::Problem::Refused;
+    }
+    void lookUpTrouble() {
+        QFETCH(Trouble, trouble);
+        QFETCH(Outcome::Problem, problem);
+        CallbookServer server(Service::Qrz);
+        server.addStation(QStringLiteral("PA3ABC"), jan());
+        server.setTrouble(trouble, true);
+        auto client = factory().makeClient({Service::Qrz, QStringLiteral("pa3abc")},
+                                           QStringLiteral("geheim"), server.endpoints(800));
+        const Outcome outcome =
+            await([&](auto done) { client->lookUp(QStringLiteral("PA3ABC"), done); });
+        QCOMPARE(outcome.problem, problem);
+        QCOMPARE(server.logIns(), 1);
+        QCOMPARE(server.lookUps(), 1);
+    }
+    void timeLimitCoversLogIn() {
+        CallbookServer server(Service::HamQth);
+        server.addStation(QStringLiteral("PA3ABC"), jan());
+        server.setDelay(300);  // each answer within the limit, log-in and look-up together not
+        auto client = factory().makeClient({Service::HamQth, QStringLiteral("pa3abc")},
+                                           QStringLiteral("geheim"), server.endpoints(450));
+        int answers = 0;
+        std::optional<Outcome> outcome;
+        client->lookUp(QStringLiteral("PA3ABC"), [&](const Outcome &answered) {
+            ++answers;
+            outcome = answered;
+        });
+        QTRY_VERIFY(outcome.has_value());
+        QCOMPARE(outcome->problem, Outcome::Problem::TooSlow);
+        QTRY_COMPARE(server.lookUps(), 1);  // the look-up still went out, its answer is dropped
+        QTest::qWait(400);
+        QCOMPARE(answers, 1);
+    }
+
+    // The look-ups may be reset from inside an answer (the account changed meanwhile).
+    void resetInsideAnAnswer() {
+        CallbookServer server(Service::HamQth);
+        server.addStation(QStringLiteral("PA3ABC"), jan());
+        callbook::Lookups lookups([&](QString *) {
+            return factory().makeClient({Service::HamQth, QStringLiteral("pa3abc")},
+                                        QStringLiteral("geheim"), server.endpoints());
+        });
+        bool found = false;
+        lookups.lookUp(QStringLiteral("PA3ABC"), [&](const callbook::Station &) {
+            found = true;
+            lookups.reset();
+        });
+        QTRY_VERIFY(found);
+        QVERIFY(!lookups.known(QStringLiteral("PA3ABC")).has_value());
+        lookups.lookUp(QStringLiteral("PA3ABC"), [](const callbook::Station &) {});
+        QTRY_COMPARE(server.logIns(), 2);  // a fresh client
+    }
+
     // A call is asked once a run: what was found and what the service does not know are
     // remembered, and a call on its way is not asked again.
     void askedOncePerRun() {
@@ -198,16 +263,17 @@ private Q_SLOTS:
         CallbookServer server(Service::Qrz);
         callbook::Lookups lookups([&](QString *) {
             return factory().makeClient({Service::Qrz, QStringLiteral("pa3abc")},
-                                        QStringLiteral("fout"), server.endpoints());
+                                        QStringLiteral("verkeerd"), server.endpoints());
         });
         QSignalSpy said(&lookups, &callbook::Lookups::problem);
         lookups.lookUp(QStringLiteral("PA3ABC"), [](const callbook::Station &) {
             QFAIL("nothing is found with a wrong password");
         });
         QTRY_COMPARE(said.size(), 1);
+        // The refused account is not tried again for the next call: the service might lock it.
         lookups.lookUp(QStringLiteral("PD1XYZ"), [](const callbook::Station &) {});
-        QTRY_COMPARE(server.logIns(), 2);
-        QTest::qWait(50);
+        QTest::qWait(100);
+        QCOMPARE(server.logIns(), 1);
         QCOMPARE(said.size(), 1);
         QVERIFY(said.at(0).at(0).toString().contains(QStringLiteral("wachtwoord niet juist")));
 
