@@ -767,6 +767,9 @@ private Q_SLOTS:
                  (QStringList{"Een niewe ronde beginnen?", "Je gaat deze ronde uitprinten"}));
         fixture::timer(w, "Timer1")->stop();
         fixture::timer(w, "tmrRondeTijd")->stop();
+        // The window goes while the voices and the printer it was given are still there.
+        w.close();
+        w_.reset();
     }
 
     // A screen reader reads each row from its controls (Qt's accessibility interfaces), and Tab
