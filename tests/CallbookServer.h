@@ -47,7 +47,18 @@ public:
     };
 
     // What the server does with the next requests.
-    enum class Trouble { None, Slow, Broken, Huge, RedirectToHttp, RedirectToHttps, NonSubscriber };
+    // HugeUnannounced: the same as Huge without a Content-Length (the answer ends when the
+    // connection closes), so that only what arrives can tell.
+    enum class Trouble {
+        None,
+        Slow,
+        Broken,
+        Huge,
+        HugeUnannounced,
+        RedirectToHttp,
+        RedirectToHttps,
+        NonSubscriber
+    };
 
     explicit CallbookServer(callbook::Service service) : service_(service) {
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
@@ -130,6 +141,13 @@ private:
             case Trouble::Broken:
                 body = body.left(body.size() / 2);
                 break;
+            case Trouble::HugeUnannounced:
+                body.insert(body.indexOf("</"), QByteArray(1024 * 1024, ' '));
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n\r\n" +
+                    body);
+                socket->disconnectFromHost();
+                return;
             case Trouble::Huge:
                 body.insert(body.indexOf("</"), QByteArray(100 * 1024, ' '));
                 break;

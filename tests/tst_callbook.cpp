@@ -136,6 +136,10 @@ private Q_SLOTS:
                                              QStringLiteral("Netherlands")};
             QCOMPARE(outcome.station, expected);
         }
+        if (trouble == Trouble::Huge) {
+            // Given up while it came, not read and then refused.
+            QCOMPARE(outcome.detail, QStringLiteral("te groot"));
+        }
         // The status text says what happened without the password.
         QVERIFY(!callbook::problemText(outcome).contains(password));
     }
@@ -173,6 +177,8 @@ private Q_SLOTS:
         QTest::newRow("slow") << Trouble::Slow << Outcome::Problem::TooSlow;
         QTest::newRow("broken") << Trouble::Broken << Outcome::Problem::Unreadable;
         QTest::newRow("huge") << Trouble::Huge << Outcome::Problem::Unreadable;
+        QTest::newRow("huge, unannounced")
+            << Trouble::HugeUnannounced << Outcome::Problem::Unreadable;
         QTest::newRow("redirect") << Trouble::RedirectToHttps << Outcome::Problem::Refused;
     }
     void lookUpTrouble() {
@@ -186,6 +192,9 @@ private Q_SLOTS:
         const Outcome outcome =
             await([&](auto done) { client->lookUp(QStringLiteral("PA3ABC"), done); });
         QCOMPARE(outcome.problem, problem);
+        if (trouble == Trouble::Huge || trouble == Trouble::HugeUnannounced) {
+            QCOMPARE(outcome.detail, QStringLiteral("te groot"));
+        }
         QCOMPARE(server.logIns(), 1);
         QCOMPARE(server.lookUps(), 1);
     }
