@@ -210,6 +210,20 @@ QString messagesShown(const FakeServices &fakes) {
     return QStringLiteral("a message box came up: %1").arg(fakes.messages.shown().constLast().text);
 }
 
+// A call typed into a fresh call entry box; the iteration's time is Enter until the row is filled.
+// The entry box that follows is not opened; the box is left to the caller to delete.
+QPointer<roundsheet::frmToevoegen> placeTimed(benchmark::State &state, frmMain &window,
+                                              const QString &call) {
+    QPointer<roundsheet::frmToevoegen> entry = new roundsheet::frmToevoegen(window);
+    entry->Text1->setText(call);
+    QElapsedTimer timer;
+    timer.start();
+    entry->Text1_Enter();
+    state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    fixture::timer(window, "tmrToeVoeg")->stop();
+    return entry;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Benchmarks
 
@@ -238,13 +252,7 @@ void BM_AddParticipant(benchmark::State &state) {
     using H = benchdata::Ham;
     const QString call = f.text(f.addedHam, &H::call);
     for (auto _ : state) {
-        QPointer<roundsheet::frmToevoegen> entry = new roundsheet::frmToevoegen(*window);
-        entry->Text1->setText(call);
-        QElapsedTimer timer;
-        timer.start();
-        entry->Text1_Enter();
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        fixture::timer(*window, "tmrToeVoeg")->stop();
+        QPointer<roundsheet::frmToevoegen> entry = placeTimed(state, *window, call);
 
         QString wrong = messagesShown(fakes);
         if (wrong.isEmpty() &&
@@ -337,13 +345,7 @@ void BM_AddUnknownParticipant(benchmark::State &state) {
         setUp.server.addStation(
             call,
             {QStringLiteral("Jan"), QStringLiteral("Den Haag"), QStringLiteral("JO22fb"), {}});
-        QPointer<roundsheet::frmToevoegen> entry = new roundsheet::frmToevoegen(*window);
-        entry->Text1->setText(call);
-        QElapsedTimer timer;
-        timer.start();
-        entry->Text1_Enter();
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        fixture::timer(*window, "tmrToeVoeg")->stop();
+        QPointer<roundsheet::frmToevoegen> entry = placeTimed(state, *window, call);
 
         QString wrong = messagesShown(fakes);
         if (wrong.isEmpty() && fixture::ui(*window).Text1[0]->text() != call) {

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QTimer>
-#include <QUrlQuery>
 
 #include <utility>
 
@@ -166,22 +165,29 @@ void HttpsClient::ask(Ask request) {
                     return;
                 case Reply::Kind::WrongLogin:
                     session_.clear();
-                    refused_ = failed(Outcome::Problem::WrongLogin);
-                    shared->done(*refused_);
-                    return;
-                case Reply::Kind::SubscriptionExpired:
-                    refused_ = failed(Outcome::Problem::SubscriptionExpired);
-                    shared->done(*refused_);
-                    return;
-                case Reply::Kind::ServiceError:
-                    shared->done(failed(Outcome::Problem::ServiceError, reply.message));
-                    return;
-                case Reply::Kind::Session:
-                case Reply::Kind::Unreadable:
+                    break;
+                default:
                     break;
             }
-            shared->done(failed(Outcome::Problem::Unreadable));
+            shared->done(errorOutcome(reply));
         });
+}
+
+// An answer that is neither a session nor a station. A refused account is remembered, so that
+// it is not tried again for every call.
+Outcome HttpsClient::errorOutcome(const Reply &reply) {
+    switch (reply.kind) {
+        case Reply::Kind::WrongLogin:
+            refused_ = failed(Outcome::Problem::WrongLogin);
+            return *refused_;
+        case Reply::Kind::SubscriptionExpired:
+            refused_ = failed(Outcome::Problem::SubscriptionExpired);
+            return *refused_;
+        case Reply::Kind::ServiceError:
+            return failed(Outcome::Problem::ServiceError, reply.message);
+        default:
+            return failed(Outcome::Problem::Unreadable);
+    }
 }
 
 void HttpsClient::ensureSession() {
@@ -228,21 +234,10 @@ void HttpsClient::startLogIn(const QString &password) {
                     return;
                 }
                 break;
-            case Reply::Kind::WrongLogin:
-                refused_ = failed(Outcome::Problem::WrongLogin);
-                loggedIn(*refused_);
-                return;
-            case Reply::Kind::SubscriptionExpired:
-                refused_ = failed(Outcome::Problem::SubscriptionExpired);
-                loggedIn(*refused_);
-                return;
-            case Reply::Kind::ServiceError:
-                loggedIn(failed(Outcome::Problem::ServiceError, reply.message));
-                return;
             default:
                 break;
         }
-        loggedIn(failed(Outcome::Problem::Unreadable));
+        loggedIn(errorOutcome(reply));
     });
 }
 

@@ -41,6 +41,7 @@ private:
 
     Done once(Done done, bool withDeadline);
     void later(const Done &done, const Outcome &outcome);
+    Outcome errorOutcome(const Reply &reply);
     void ensureSession();
     void startLogIn(const QString &password);
     void loggedIn(const Outcome &outcome);

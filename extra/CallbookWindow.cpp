@@ -100,6 +100,16 @@ callbook::ClientFactory *CallbookWindow::factory() {
     return made;
 }
 
+// The vault of the data folder, made once from the module; none when it cannot be loaded.
+std::shared_ptr<callbook::Vault> CallbookWindow::vault() {
+    if (!vault_) {
+        if (callbook::ClientFactory *made = factory()) {
+            vault_ = made->makeVault(dataFolder_, tryKeyring_);
+        }
+    }
+    return vault_;
+}
+
 void CallbookWindow::showServiceChoice() {
     const bool chosen = typedAccount().service != Service::None;
     user_->setEnabled(chosen);
@@ -115,12 +125,8 @@ void CallbookWindow::showPlace() {
         place_->clear();
         return;
     }
-    callbook::ClientFactory *made = factory();
-    if (!made) {
+    if (!vault()) {
         return;
-    }
-    if (!vault_) {
-        vault_ = made->makeVault(dataFolder_, tryKeyring_);
     }
     QPointer<CallbookWindow> self(this);
     vault_->read(kept, [self](std::optional<QString> password, callbook::PasswordPlace place) {
@@ -142,10 +148,7 @@ void CallbookWindow::test() {
         return;
     }
     if (password_->text().isEmpty()) {
-        if (!vault_) {
-            vault_ = made->makeVault(dataFolder_, tryKeyring_);
-        }
-        testing_ = made->makeClient(account, vault_, endpoints_);
+        testing_ = made->makeClient(account, vault(), endpoints_);
     } else {
         testing_ = made->makeClient(account, password_->text(), endpoints_);
     }
@@ -181,12 +184,8 @@ void CallbookWindow::keep() {
         showPlace();
         return;
     }
-    callbook::ClientFactory *made = factory();
-    if (!made) {
+    if (!vault()) {
         return;
-    }
-    if (!vault_) {
-        vault_ = made->makeVault(dataFolder_, tryKeyring_);
     }
     keep_->setEnabled(false);
     QPointer<CallbookWindow> self(this);

@@ -40,6 +40,7 @@ Q_SIGNALS:
 private:
     callbook::Account typedAccount() const;
     callbook::ClientFactory *factory();
+    std::shared_ptr<callbook::Vault> vault();
     void test();
     void keep();
     void showPlace();

@@ -188,10 +188,10 @@ void RoundSheet::setCell(int index, Column column, const QString &text) {
 // A call typed or cleared by hand was not placed from the call entry box; its row's distance
 // counts as edited, since the distances shown empty after a round is shown are no distances
 // of the new call.
-void RoundSheet::setCall(int index, const QString &text) {
+bool RoundSheet::setCall(int index, const QString &text) {
     Row &row = rows_[size_t(index)];
     if (row.call == text) {
-        return;
+        return false;
     }
     putCell(index, Column::Call, text);
     markEdited(fieldOf(Column::Distance, index));
@@ -203,21 +203,19 @@ void RoundSheet::setCall(int index, const QString &text) {
         for (Column column : {Column::Name, Column::Qth, Column::Topic, Column::Distance}) {
             putCell(index, column, QString());
         }
-        return;
+        return false;
     }
     const QString call = text.trimmed().toUpper();
     if (call != text) {
-        setCall(index, call);
-        return;
+        return setCall(index, call);
     }
-    lookUp(index, call);
+    return lookUp(index, call);
 }
 
 // The look-up of a placed call: name, QTH, topic and distance follow the ham found. A row gets
 // no distance without two valid locators, rather than the one of the station looked up before.
 bool RoundSheet::lookUp(int index, const QString &call) {
     const std::optional<storage::Ham> ham = lookUp_ ? lookUp_(call) : std::nullopt;
-    lastLookUpFound_ = ham.has_value();
     if (!ham) {
         for (Column column : {Column::Name, Column::Qth, Column::Topic}) {
             putCell(index, column, QString());
@@ -528,11 +526,10 @@ RoundSheet::Placing RoundSheet::placeCall(const QString &typed, const UtcClock &
     }
     for (int i = 0; i < kRows; ++i) {
         if (rows_[size_t(i)].call.isEmpty()) {
-            setCall(i, call);
+            const bool known = setCall(i, call);
             if (!call.isEmpty()) {
                 rows_[size_t(i)].placedAt = storage::storedTime(storage::storedTimeText(utcNow()));
                 markEdited(storage::rondeTimeIndex(i));
-                const bool known = lastLookUpFound_;
                 Q_EMIT callPlaced(i);
                 if (!known) {
                     Q_EMIT unknownCallPlaced(i, call);

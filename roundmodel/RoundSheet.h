@@ -255,7 +255,8 @@ private:
     void putText(Field field, const QString &text);
     void putCell(int index, Column column, const QString &text);
     void markEdited(int field);
-    void setCall(int index, const QString &text);
+    // True when the call is a new one that the ham list knows.
+    bool setCall(int index, const QString &text);
     // Fills the row from the ham list; false when the call is not there.
     bool lookUp(int index, const QString &call);
     void clearDistances();
@@ -287,8 +288,7 @@ private:
     int lastTurnRow_ = -1;     // the row given the turn last, also after its station lost it
     std::vector<int> edited_;  // fields of table ronde edited since shown or stored
     bool showing_ = false;
-    bool lastLookUpFound_ = false;  // whether the latest look-up of a call found its ham
-    QString lastValidLocator_;      // of the look-ups while a round is shown
+    QString lastValidLocator_;  // of the look-ups while a round is shown
     QString lastValidDistance_;
     // The round being led: none before a new round is begun or while stored rounds are browsed;
     // pending until it is stored, then the stored record; ended when it was dropped unstored.

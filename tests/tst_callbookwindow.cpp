@@ -146,10 +146,9 @@ private Q_SLOTS:
         QTRY_COMPARE(c.Text2[2]->text(), QStringLiteral("Els"));
         QCOMPARE(c.Text3[2]->text(), QStringLiteral("DELFT"));
         QCOMPARE(server.logIns(), 1);
-        const QList<QStringList> stored = fixture::storedRows(folder(), "ronde");
         const QStringList fields = fixture::storedField(folder(), QStringLiteral("naam3"));
+        QVERIFY(!fields.isEmpty());
         QCOMPARE(fields.constLast(), QStringLiteral("Els"));
-        QVERIFY(!stored.isEmpty());
 
         // The password changed elsewhere: the next unknown call fails, said once beside the bar.
         server.setAccount(QStringLiteral("pa3abc"), QStringLiteral("nieuw"));
