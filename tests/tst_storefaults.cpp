@@ -579,15 +579,22 @@ void StoreFaultsTest::lockFreedWhenHolderKilled() {
     const QString path =
         QDir(dir.path()).filePath(QLatin1String(storage::DataFolderLock::kFileName));
     QProcess holder;
-    // -o: only flock itself holds the lock, not the command it waits on (which ends with its
-    // input).
-    holder.start(QStringLiteral("flock"), {QStringLiteral("-o"), path, QStringLiteral("cat")});
+    // One process holds the lock: the shell opens the file, has it locked, says so, and becomes
+    // cat with the file still open, so no forked child keeps the lock after the holder is killed.
+    // Nothing probes before the holder said it holds the lock: a probe removes the file when it
+    // lets go, and the holder would then lock a file no longer in the folder.
+    holder.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("exec 9>>\"$1\" && flock 9 && echo locked && exec cat"),
+                  QStringLiteral("sh"), path});
     QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForReadyRead());
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
     StorageError error;
-    QVERIFY(QTest::qWaitFor([&] {
+    {
         storage::DataFolderLock probe(dir.path());
-        return !probe.tryLock(&error);
-    }));
+        QVERIFY(!probe.tryLock(&error));
+    }
     QCOMPARE(error.code, StorageError::kLocked);
 
     holder.kill();
