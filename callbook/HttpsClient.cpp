@@ -343,3 +343,5 @@ void HttpsClient::finish(QNetworkReply *reply, const Answer &answer, bool tooBig
 }
 
 }  // namespace callbook
+
+#include "moc_HttpsClient.cpp"

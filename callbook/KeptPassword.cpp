@@ -172,3 +172,5 @@ void KeptPassword::write(const Account &account, const QString &password,
 }
 
 }  // namespace callbook
+
+#include "moc_KeptPassword.cpp"

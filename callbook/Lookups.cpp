@@ -219,3 +219,5 @@ QString placeText(PasswordPlace place) {
 }
 
 }  // namespace callbook
+
+#include "moc_Lookups.cpp"

@@ -211,3 +211,5 @@ void CallbookWindow::say(const QString &text) {
 }
 
 }  // namespace extra
+
+#include "moc_CallbookWindow.cpp"

@@ -145,3 +145,5 @@ void ParticipantsChart::paintEvent(QPaintEvent *) {
 }
 
 }  // namespace extra
+
+#include "moc_ParticipantsChart.cpp"

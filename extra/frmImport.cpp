@@ -107,3 +107,5 @@ void frmImport::reject() {
 }
 
 }  // namespace extra
+
+#include "moc_frmImport.cpp"

@@ -122,3 +122,5 @@ void frmLive::keep(std::optional<quint16> port) {
 }
 
 }  // namespace extra
+
+#include "moc_frmLive.cpp"

@@ -41,3 +41,5 @@ QDate frmPeriode::to() const {
 }
 
 }  // namespace extra
+
+#include "moc_frmPeriode.cpp"

@@ -183,3 +183,5 @@ void frmStatistieken::lstVaste_DblClick(int row) {
 }
 
 }  // namespace extra
+
+#include "moc_frmStatistieken.cpp"

@@ -474,3 +474,5 @@ bool HamListModel::addParticipant() {
 }
 
 }  // namespace hamlist
+
+#include "moc_HamListModel.cpp"

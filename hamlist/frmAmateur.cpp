@@ -612,3 +612,5 @@ void frmAmateur::closeEvent(QCloseEvent *event) {
 }
 
 }  // namespace hamlist
+
+#include "moc_frmAmateur.cpp"

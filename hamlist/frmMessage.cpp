@@ -34,3 +34,5 @@ void frmMessage::Timer1_Timer() {
 }
 
 }  // namespace hamlist
+
+#include "moc_frmMessage.cpp"

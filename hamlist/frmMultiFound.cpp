@@ -99,3 +99,5 @@ void frmMultiFound::Command2_Click() {
 }
 
 }  // namespace hamlist
+
+#include "moc_frmMultiFound.cpp"

@@ -739,3 +739,5 @@ void LiveServer::Connection::route(const Request &request) {
 }
 
 }  // namespace live
+
+#include "moc_LiveServer.cpp"

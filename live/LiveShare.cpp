@@ -76,3 +76,5 @@ void LiveShare::publish() {
 }
 
 }  // namespace live
+
+#include "moc_LiveShare.cpp"

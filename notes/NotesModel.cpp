@@ -154,3 +154,5 @@ bool NotesModel::fail(const storage::StorageError &error) {
 }
 
 }  // namespace notes
+
+#include "moc_NotesModel.cpp"

@@ -248,3 +248,5 @@ void frmNotities::keyPressEvent(QKeyEvent *event) {
 }
 
 }  // namespace notes
+
+#include "moc_frmNotities.cpp"

@@ -143,3 +143,5 @@ void ClickProgressBar::mouseReleaseEvent(QMouseEvent *event) {
 }
 
 }  // namespace platform
+
+#include "moc_Controls.cpp"

@@ -52,3 +52,5 @@ QString NavigationBar::caption() const {
 }
 
 }  // namespace platform
+
+#include "moc_NavigationBar.cpp"

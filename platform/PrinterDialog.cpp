@@ -36,3 +36,5 @@ QString PrinterDialog::chosen() const {
 }
 
 }  // namespace platform
+
+#include "moc_PrinterDialog.cpp"

@@ -73,3 +73,5 @@ bool Timer::fire() {
 }
 
 }  // namespace platform
+
+#include "moc_Timer.cpp"

@@ -60,3 +60,5 @@ void frmTip::cmdOK_Click() {
 }
 
 }  // namespace print
+
+#include "moc_frmTip.cpp"

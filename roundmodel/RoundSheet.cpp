@@ -794,3 +794,5 @@ void RoundSheet::putRound(const storage::Round &stored) {
 }
 
 }  // namespace roundmodel
+
+#include "moc_RoundSheet.cpp"

@@ -213,3 +213,5 @@ void frmDialog::closeEvent(QCloseEvent *event) {
 }
 
 }  // namespace roundsheet
+
+#include "moc_frmDialog.cpp"

@@ -379,3 +379,5 @@ void frmMain::keyPressEvent(QKeyEvent *event) {
 }
 
 }  // namespace roundsheet
+
+#include "moc_frmMain.cpp"

@@ -97,3 +97,5 @@ bool frmToevoegen::eventFilter(QObject *watched, QEvent *event) {
 }
 
 }  // namespace roundsheet
+
+#include "moc_frmToevoegen.cpp"

@@ -77,3 +77,6 @@ void Announcer::voiceFinished() {
 }
 
 }  // namespace speech
+
+#include "moc_Announcer.cpp"
+#include "moc_Voice.cpp"

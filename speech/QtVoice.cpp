@@ -98,3 +98,5 @@ void QtVoice::stop() {
 }  // namespace speech
 
 #include "QtVoice.moc"
+
+#include "moc_QtVoice.cpp"
