@@ -224,6 +224,20 @@ QPointer<roundsheet::frmToevoegen> placeTimed(benchmark::State &state, frmMain &
     return entry;
 }
 
+// The end of an iteration of placing: the call taken out of the first row again and the entry
+// box gone. False, with the benchmark skipped, when the iteration found something wrong.
+bool clearPlaced(benchmark::State &state, frmMain &window,
+                 const QPointer<roundsheet::frmToevoegen> &entry, const QString &wrong) {
+    fixture::ui(window).Text1[0]->clear();
+    dropLeftovers();
+    delete entry.data();
+    if (!wrong.isEmpty()) {
+        state.SkipWithError(qPrintable(wrong));
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Benchmarks
 
@@ -268,11 +282,7 @@ void BM_AddParticipant(benchmark::State &state) {
                              fixture::ui(*window).Text4[0]->text(),
                              fixture::ui(*window).Text5[0]->text());
         }
-        fixture::ui(*window).Text1[0]->clear();
-        dropLeftovers();
-        delete entry.data();
-        if (!wrong.isEmpty()) {
-            state.SkipWithError(qPrintable(wrong));
+        if (!clearPlaced(state, *window, entry, wrong)) {
             break;
         }
     }
@@ -376,11 +386,7 @@ void BM_AddUnknownParticipant(benchmark::State &state) {
                         .count());
             }
         }
-        fixture::ui(*window).Text1[0]->clear();
-        dropLeftovers();
-        delete entry.data();
-        if (!wrong.isEmpty()) {
-            state.SkipWithError(qPrintable(wrong));
+        if (!clearPlaced(state, *window, entry, wrong)) {
             break;
         }
     }

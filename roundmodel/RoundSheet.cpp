@@ -77,9 +77,13 @@ bool sameText(const QString &a, const QString &b) {
     return a == b && a.isNull() == b.isNull();
 }
 
-bool bothValid(const QString &home, const QString &other) {
-    return geo::LocatorCalculator::IsValidLocator(home) &&
-           geo::LocatorCalculator::IsValidLocator(other);
+// The distance from home to the other locator; none unless both are valid.
+std::optional<QString> distanceFrom(const QString &home, const QString &other) {
+    if (!geo::LocatorCalculator::IsValidLocator(home) ||
+        !geo::LocatorCalculator::IsValidLocator(other)) {
+        return std::nullopt;
+    }
+    return geo::distanceBetween(home, other);
 }
 
 }  // namespace
@@ -228,14 +232,12 @@ bool RoundSheet::lookUp(int index, const QString &call) {
     putCell(index, Column::Topic,
             call == QStringLiteral("QX9ZZA") ? QStringLiteral("Maker van deze app.")
                                              : ham->particulars);
-    const QString home = homeLocator();
-    const bool valid = bothValid(home, locator);
-    const QString distance = valid ? geo::distanceBetween(home, locator) : QString();
-    Q_EMIT hamLookedUp(locator, distance, false);
-    if (!valid) {
+    const std::optional<QString> distance = distanceFrom(homeLocator(), locator);
+    Q_EMIT hamLookedUp(locator, distance.value_or(QString()), false);
+    if (!distance) {
         Q_EMIT invalidLocator();
     }
-    putCell(index, Column::Distance, distance);
+    putCell(index, Column::Distance, distance.value_or(QString()));
     return true;
 }
 
@@ -254,10 +256,8 @@ bool RoundSheet::completeFromCallbook(int index, const QString &call, const QStr
     };
     fill(Column::Name, name);
     fill(Column::Qth, qth);
-    const QString home = homeLocator();
-    const QString other = locator.trimmed();
-    if (bothValid(home, other)) {
-        fill(Column::Distance, geo::distanceBetween(home, other));
+    if (const std::optional<QString> distance = distanceFrom(homeLocator(), locator.trimmed())) {
+        fill(Column::Distance, *distance);
     }
     return filled;
 }
@@ -777,9 +777,9 @@ void RoundSheet::putRound(const storage::Round &stored) {
             if (ham) {
                 const QString locator = ham->grid.trimmed();
                 Q_EMIT hamLookedUp(locator, QString(), true);
-                if (bothValid(home, locator)) {
+                if (const std::optional<QString> distance = distanceFrom(home, locator)) {
                     lastValidLocator_ = locator;
-                    lastValidDistance_ = geo::distanceBetween(home, locator);
+                    lastValidDistance_ = *distance;
                 }
             }
         }
